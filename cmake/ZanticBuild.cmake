@@ -1,0 +1,39 @@
+# Build helpers shared by every target of the project.
+
+# Warnings are errors in the project's own code.
+function(zantic_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+if(ZANTIC_UVO_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZANTIC_UVO_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT ZANTIC_UVO_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ZANTIC_UVO_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# Public headers (include/) and the internal source tree (src/) for every component.
+add_library(zantic_uvo_headers INTERFACE)
+target_include_directories(zantic_uvo_headers INTERFACE
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>)
+
+set_property(GLOBAL PROPERTY ZANTIC_UVO_COMPONENTS "")
+
+# One component of the library: the sources of src/<name>/ (recursively).
+# It is built once as objects, offered to tests as the static library
+# zantic_uvo_<name> (which carries its dependencies), and its objects go
+# into the one shared library zantic_uvo.
+function(zantic_add_component name)
+  cmake_parse_arguments(C "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(zantic_uvo_${name}_objects OBJECT ${sources})
+  target_link_libraries(zantic_uvo_${name}_objects PUBLIC zantic_uvo_headers ${C_DEPS})
+  zantic_warnings(zantic_uvo_${name}_objects)
+  add_library(zantic_uvo_${name} STATIC $<TARGET_OBJECTS:zantic_uvo_${name}_objects>)
+  target_link_libraries(zantic_uvo_${name} PUBLIC zantic_uvo_headers ${C_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ZANTIC_UVO_COMPONENTS ${name})
+endfunction()

@@ -1,0 +1,28 @@
+#include "loopback_guard.hpp"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zantic::test {
+
+std::vector<std::string> NonLoopbackInterfacesUp() {
+  std::vector<std::string> names;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) {
+    return {"<getifaddrs failed>"};
+  }
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    const bool up = (entry->ifa_flags & IFF_UP) != 0;
+    if (up && std::strcmp(entry->ifa_name, "lo") != 0 &&
+        std::find(names.begin(), names.end(), entry->ifa_name) == names.end()) {
+      names.emplace_back(entry->ifa_name);
+    }
+  }
+  freeifaddrs(list);
+  return names;
+}
+
+}  // namespace zantic::test

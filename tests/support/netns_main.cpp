@@ -1,0 +1,22 @@
+// Entry point of the tests that create DDS participants. They must run in a
+// private network namespace (tools/netns-run) where only loopback is up, so
+// that no packet can leave the machine and parallel tests cannot meet.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "loopback_guard.hpp"
+
+int main(int argc, char** argv) {
+  const auto interfaces = zantic::test::NonLoopbackInterfacesUp();
+  if (!interfaces.empty()) {
+    std::fprintf(stderr, "refusing to run: network interface '%s' is up; run through tools/netns-run\n",
+                 interfaces.front().c_str());
+    return 2;
+  }
+  unsetenv("FASTRTPS_DEFAULT_PROFILES_FILE");
+  unsetenv("ROS_DISCOVERY_SERVER");
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
