@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "base/format_message.hpp"
+
+namespace zantic::base {
+
+// Severity of a log line; lines below INFO are never printed.
+enum class LogLevel : std::int32_t { DEBUG = 0, INFO = 1, WARN = 2, ERROR = 3, CRIT = 4 };
+
+// One accepted message.
+struct LogRecord {
+  std::int64_t time;  // nanoseconds since the Unix epoch, system clock
+  LogLevel level;
+  std::string message;
+};
+
+// A value that may stand for a "{}" of a log format: a text or an integer.
+template <typename T>
+concept LogArgument =
+    std::convertible_to<const T&, std::string_view> ||
+    (std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>);
+
+// The process-wide console logger. Each accepted message is time-stamped,
+// kept in a bounded history and written as one line to standard output,
+// with a coloured level tag when standard output is a terminal.
+class Logger {
+ public:
+  static constexpr std::size_t kHistoryCapacity = 10000;
+  static constexpr LogLevel kThreshold = LogLevel::INFO;
+  static constexpr LogLevel kFlushLevel = LogLevel::WARN;
+
+  // The one logger of the process, writing to std::cout, coloured when
+  // standard output is a terminal at the time of the first call.
+  static Logger& instance();
+
+  // A logger writing to `out`, coloured when `colour` is set.
+  Logger(std::ostream& out, bool colour);
+  Logger(const Logger&) = delete;
+  Logger& operator=(const Logger&) = delete;
+
+  // Logs `format` with each "{}" replaced by the next argument (see
+  // FormatMessage). Messages below the threshold are neither formatted nor kept.
+  template <LogArgument... Args>
+  void log(LogLevel level, std::string_view format, const Args&... args) {
+    if (level < kThreshold) {
+      return;
+    }
+    const std::array<std::string, sizeof...(Args)> texts{ToText(args)...};
+    Accept(level, FormatMessage(format, texts));
+  }
+
+  template <LogArgument... Args>
+  void Debug(std::string_view format, const Args&... args) {
+    log(LogLevel::DEBUG, format, args...);
+  }
+
+  // Shows the date in the time stamps of the lines printed while set.
+  void SetShowDate(bool show_date);
+
+  // A copy of the kept records, oldest first.
+  std::deque<LogRecord> history() const;
+
+ private:
+  template <typename T>
+  static std::string ToText(const T& value) {
+    if constexpr (std::convertible_to<const T&, std::string_view>) {
+      return std::string(std::string_view(value));
+    } else {
+      return std::to_string(value);
+    }
+  }
+
+  void Accept(LogLevel level, std::string&& message);
+  void print(const LogRecord& record, bool show_date);
+
+  std::ostream& out_;
+  const bool colour_;
+  mutable std::mutex config_mutex_;  // guards show_date_ and history_
+  std::mutex print_mutex_;           // serialises the lines on out_
+  bool show_date_ = false;
+  std::deque<LogRecord> history_;
+};
+
+}  // namespace zantic::base
