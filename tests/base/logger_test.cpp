@@ -1,16 +1,15 @@
 #include "base/logger.hpp"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -21,6 +20,22 @@ namespace zantic::base {
 namespace {
 
 constexpr char kEsc = '\x1b';
+
+// Whether `text` has the shape of a time stamp: "[hh:mm:ss.mmm]", or
+// "[yyyy-mm-dd hh:mm:ss.mmm]" when `with_date` is set.
+bool IsStamp(std::string_view text, bool with_date) {
+  const std::string_view shape = with_date ? "[dddd-dd-dd dd:dd:dd.ddd]" : "[dd:dd:dd.ddd]";
+  if (text.size() != shape.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == 'd' ? !digit : text[i] != shape[i]) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // The time stamp that the logger printed for its newest record.
 std::string LastStamp(const Logger& logger, bool show_date = false) {
@@ -123,7 +138,7 @@ TEST(LoggerTest, DateShowsOnlyWhileSet) {
   logger.log(LogLevel::INFO, "next");
   const std::string next = LastStamp(logger) + "  INFO  next\n";
   EXPECT_EQ(out.str(), banner + next);
-  EXPECT_THAT(banner, ::testing::MatchesRegex(R"(\[[0-9]{4}-[0-9]{2}-[0-9]{2} .*)"));
+  EXPECT_TRUE(IsStamp(banner.substr(0, banner.find(']') + 1), true)) << banner;
 }
 
 TEST(LoggerTest, HistoryKeepsTheNewestTenThousand) {
@@ -162,16 +177,24 @@ TEST(LoggerTest, ConcurrentLinesStayWhole) {
     thread.join();
   }
 
-  const std::regex line_pattern(
-      R"(\[([0-9]{4}-[0-9]{2}-[0-9]{2} )?[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\] )"
-      "\x1b\\[1;30;4[23]m (INFO|WARN) \x1b\\[0m thread ([0-9]+) line ([0-9]+)");
-  std::set<std::pair<int, int>> seen;
+  const std::string info = std::string{kEsc} + "[1;30;42m INFO " + kEsc + "[0m ";
+  const std::string warn = std::string{kEsc} + "[1;30;43m WARN " + kEsc + "[0m ";
+  std::set<std::string> seen;
   std::istringstream lines(out.str());
   std::string line;
   while (std::getline(lines, line)) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, line_pattern)) << line;
-    EXPECT_TRUE(seen.emplace(std::stoi(match[3]), std::stoi(match[4])).second) << line;
+    const std::size_t stamp_end = line.find("] ") + 1;
+    const std::string_view stamp = std::string_view(line).substr(0, stamp_end);
+    ASSERT_TRUE(IsStamp(stamp, false) || IsStamp(stamp, true)) << line;
+    std::string rest = line.substr(stamp_end + 1);
+    const std::string& tag = rest.starts_with(info) ? info : warn;
+    ASSERT_TRUE(rest.starts_with(tag)) << line;
+    EXPECT_TRUE(seen.insert(rest.substr(tag.size())).second) << line;
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    for (int n = 0; n < kLinesPerThread; ++n) {
+      EXPECT_EQ(seen.count("thread " + std::to_string(t) + " line " + std::to_string(n)), 1u);
+    }
   }
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLinesPerThread));
   EXPECT_EQ(logger.history().size(), static_cast<std::size_t>(kThreads * kLinesPerThread));
