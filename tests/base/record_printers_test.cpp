@@ -57,6 +57,12 @@ TEST(RecordPrintersTest, FilledRobotStates) {
   states.dq = {-0.0004};
   states.tau_ext = {1e3, 2.5};
   states.tcp_pose = {0.1, 0.2, 0.3, 1, 0, 0, 0};
+  states.tcp_velocity = {0.01, 0, 0, 0, 0, 0.02};
+  states.flange_pose = {0.1, 0.2, 0.2, 0, 1, 0, 0};
+  states.ft_sensor_raw = {-1, 0, 0, 0, 0, 0};
+  states.ext_wrench_in_tcp = {0, 2, 0, 0, 0, 0};
+  states.ext_wrench_in_world = {0, 0, 3, 0, 0, 0};
+  states.ext_wrench_in_tcp_raw = {0, 0, 0, 4, 0, 0};
   states.ext_wrench_in_world_raw = {1, 2, 3, 4, 5, -6};
   EXPECT_EQ(Print(states),
             "{\n"
@@ -71,12 +77,12 @@ TEST(RecordPrintersTest, FilledRobotStates) {
             "\"tau_interact\": [], \n"
             "\"temperature\": [], \n"
             "\"tcp_pose\": [0.100, 0.200, 0.300, 1.000, 0.000, 0.000, 0.000], \n"
-            "\"tcp_velocity\": " + kZeros6 + ", \n"
-            "\"flange_pose\": " + kZeros7 + ", \n"
-            "\"ft_sensor_raw\": " + kZeros6 + ", \n"
-            "\"ext_wrench_in_tcp\": " + kZeros6 + ", \n"
-            "\"ext_wrench_in_world\": " + kZeros6 + ", \n"
-            "\"ext_wrench_in_tcp_raw\": " + kZeros6 + ", \n"
+            "\"tcp_velocity\": [0.010, 0.000, 0.000, 0.000, 0.000, 0.020], \n"
+            "\"flange_pose\": [0.100, 0.200, 0.200, 0.000, 1.000, 0.000, 0.000], \n"
+            "\"ft_sensor_raw\": [-1.000, 0.000, 0.000, 0.000, 0.000, 0.000], \n"
+            "\"ext_wrench_in_tcp\": [0.000, 2.000, 0.000, 0.000, 0.000, 0.000], \n"
+            "\"ext_wrench_in_world\": [0.000, 0.000, 3.000, 0.000, 0.000, 0.000], \n"
+            "\"ext_wrench_in_tcp_raw\": [0.000, 0.000, 0.000, 4.000, 0.000, 0.000], \n"
             "\"ext_wrench_in_world_raw\": [1.000, 2.000, 3.000, 4.000, 5.000, -6.000]\n"
             "}");
 }
