@@ -52,9 +52,6 @@ std::deque<LogRecord> Logger::history() const {
 }
 
 void Logger::Accept(LogLevel level, std::string&& message) {
-  if (level < kThreshold) {
-    return;
-  }
   const LogRecord record{NowNanoseconds(), level, std::move(message)};
   bool show_date = false;
   {

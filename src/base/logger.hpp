@@ -81,6 +81,8 @@ class Logger {
     }
   }
 
+  // Files an accepted message in the history and prints it; the two mutexes
+  // are taken one after the other, never together.
   void Accept(LogLevel level, std::string&& message);
   void print(const LogRecord& record, bool show_date);
 
