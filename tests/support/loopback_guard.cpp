@@ -4,6 +4,7 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace zantic::test {
@@ -23,6 +24,16 @@ std::vector<std::string> NonLoopbackInterfacesUp() {
   }
   freeifaddrs(list);
   return names;
+}
+
+bool OnlyLoopbackIsUp(const char* program) {
+  const auto interfaces = NonLoopbackInterfacesUp();
+  if (interfaces.empty()) {
+    return true;
+  }
+  std::fprintf(stderr, "%s: refusing to run: network interface '%s' is up; run through tools/netns-run\n", program,
+               interfaces.front().c_str());
+  return false;
 }
 
 }  // namespace zantic::test

@@ -3,16 +3,12 @@
 // that no packet can leave the machine and parallel tests cannot meet.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "loopback_guard.hpp"
 
 int main(int argc, char** argv) {
-  const auto interfaces = zantic::test::NonLoopbackInterfacesUp();
-  if (!interfaces.empty()) {
-    std::fprintf(stderr, "refusing to run: network interface '%s' is up; run through tools/netns-run\n",
-                 interfaces.front().c_str());
+  if (!zantic::test::OnlyLoopbackIsUp(argv[0])) {
     return 2;
   }
   unsetenv("FASTRTPS_DEFAULT_PROFILES_FILE");

@@ -1,0 +1,251 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fastdds/dds/core/status/StatusMask.hpp>
+#include <fastdds/dds/domain/DomainParticipant.hpp>
+#include <fastdds/dds/domain/DomainParticipantFactory.hpp>
+#include <fastdds/dds/publisher/DataWriter.hpp>
+#include <fastdds/dds/publisher/Publisher.hpp>
+#include <fastdds/dds/subscriber/DataReader.hpp>
+#include <fastdds/dds/subscriber/DataReaderListener.hpp>
+#include <fastdds/dds/subscriber/SampleInfo.hpp>
+#include <fastdds/dds/subscriber/Subscriber.hpp>
+#include <fastdds/dds/topic/Topic.hpp>
+#include <fastdds/dds/topic/TypeSupport.hpp>
+#include <fastdds/rtps/transport/UDPv4TransportDescriptor.h>
+
+namespace zantic::sim {
+
+/// The answering side of a request-reply service, on a DDS participant of its
+/// own: it reads requests from one topic and writes what its handler decides
+/// on another. The handler may answer at once, after a delay, twice, or not at
+/// all. Endpoints are reliable, volatile and keep the last 10 samples, like
+/// those of the library's request-reply client. `RequestSupport` and
+/// `ReplySupport` are type-support classes (`::type` is the message).
+template <class RequestSupport, class ReplySupport>
+class RpcResponder {
+ public:
+  using Request = typename RequestSupport::type;
+  using Reply = typename ReplySupport::type;
+
+  /// One reply, written `delay` after its request was taken.
+  struct ScheduledReply {
+    std::chrono::nanoseconds delay{0};
+    Reply reply;
+  };
+  /// Decides the replies to one request, in order; none to stay silent.
+  /// Runs on the DDS reception thread, one request at a time.
+  using Handler = std::function<std::vector<ScheduledReply>(const Request&)>;
+
+  /// Where the responder lives and listens.
+  struct Endpoints {
+    std::uint32_t domain_id = 0;
+    /// IPv4 addresses of the interfaces the UDP transport may use (for example "127.0.0.1").
+    std::vector<std::string> interface_whitelist;
+    /// Full DDS topic names, taken literally.
+    std::string request_topic;
+    std::string reply_topic;
+  };
+
+  /// Creates the participant, the request reader and the reply writer.
+  /// @throws std::runtime_error when an entity cannot be created.
+  RpcResponder(const Endpoints& endpoints, Handler handler)
+      : handler_(std::move(handler)), listener_(*this), delayed_writer_([this] { WriteDelayedReplies(); }) {
+    try {
+      CreateEntities(endpoints);
+    } catch (...) {
+      Shutdown();
+      throw;
+    }
+  }
+
+  /// Stops the delayed replies still pending and deletes every DDS entity.
+  ~RpcResponder() { Shutdown(); }
+
+  RpcResponder(const RpcResponder&) = delete;
+  RpcResponder& operator=(const RpcResponder&) = delete;
+
+  /// Replaces the handler for the requests that arrive from now on.
+  void SetHandler(Handler handler) {
+    std::lock_guard lock(handler_mutex_);
+    handler_ = std::move(handler);
+  }
+
+  /// Number of valid requests taken so far.
+  std::uint64_t requests_received() const { return requests_received_.load(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  class RequestListener : public eprosima::fastdds::dds::DataReaderListener {
+   public:
+    explicit RequestListener(RpcResponder& owner) : owner_(owner) {}
+    void on_data_available(eprosima::fastdds::dds::DataReader* reader) override { owner_.TakeRequests(reader); }
+
+   private:
+    RpcResponder& owner_;
+  };
+
+  void CreateEntities(const Endpoints& endpoints) {
+    using namespace eprosima::fastdds::dds;
+    participant_ = DomainParticipantFactory::get_instance()->create_participant(
+        endpoints.domain_id, ParticipantQos(endpoints.interface_whitelist), nullptr, StatusMask::none());
+    Require(participant_, "participant");
+    TypeSupport request_type(new RequestSupport());
+    TypeSupport reply_type(new ReplySupport());
+    request_type.register_type(participant_);
+    reply_type.register_type(participant_);
+    Topic* request_topic = participant_->create_topic(endpoints.request_topic, request_type.get_type_name(),
+                                                      TOPIC_QOS_DEFAULT);
+    Require(request_topic, "request topic");
+    Topic* reply_topic = participant_->create_topic(endpoints.reply_topic, reply_type.get_type_name(),
+                                                    TOPIC_QOS_DEFAULT);
+    Require(reply_topic, "reply topic");
+    Publisher* publisher = participant_->create_publisher(PUBLISHER_QOS_DEFAULT);
+    Require(publisher, "publisher");
+    writer_ = publisher->create_datawriter(reply_topic, EndpointQos(publisher->get_default_datawriter_qos()));
+    Require(writer_, "reply writer");
+    subscriber_ = participant_->create_subscriber(SUBSCRIBER_QOS_DEFAULT);
+    Require(subscriber_, "subscriber");
+    reader_ = subscriber_->create_datareader(
+        request_topic, EndpointQos(subscriber_->get_default_datareader_qos()), &listener_, StatusMask::data_available());
+    Require(reader_, "request reader");
+  }
+
+  static void Require(const void* entity, const char* what) {
+    if (entity == nullptr) {
+      throw std::runtime_error(std::string("[zantic::sim::RpcResponder] Failed to create the ") + what);
+    }
+  }
+
+  static eprosima::fastdds::dds::DomainParticipantQos ParticipantQos(const std::vector<std::string>& whitelist) {
+    eprosima::fastdds::dds::DomainParticipantQos qos;
+    qos.name() = "zantic_sim_rpc_responder";
+    qos.transport().use_builtin_transports = false;
+    auto udp = std::make_shared<eprosima::fastdds::rtps::UDPv4TransportDescriptor>();
+    udp->interfaceWhiteList = whitelist;
+    qos.transport().user_transports.push_back(udp);
+    return qos;
+  }
+
+  template <class Qos>
+  static Qos EndpointQos(Qos qos) {
+    constexpr std::int32_t kDepth = 10;
+    qos.reliability().kind = eprosima::fastdds::dds::RELIABLE_RELIABILITY_QOS;
+    qos.durability().kind = eprosima::fastdds::dds::VOLATILE_DURABILITY_QOS;
+    qos.history().kind = eprosima::fastdds::dds::KEEP_LAST_HISTORY_QOS;
+    qos.history().depth = kDepth;
+    qos.resource_limits().max_samples = 10 * kDepth;
+    qos.resource_limits().max_samples_per_instance = kDepth;
+    qos.resource_limits().allocated_samples = kDepth;
+    qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE;
+    qos.data_sharing().off();
+    return qos;
+  }
+
+  void TakeRequests(eprosima::fastdds::dds::DataReader* reader) {
+    eprosima::fastdds::dds::SampleInfo info;
+    while (reader->take_next_sample(&request_, &info) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK) {
+      if (info.valid_data) {
+        ++requests_received_;
+        Answer(request_);
+      }
+    }
+  }
+
+  void Answer(const Request& request) {
+    std::vector<ScheduledReply> replies;
+    {
+      std::lock_guard lock(handler_mutex_);
+      if (handler_) {
+        replies = handler_(request);
+      }
+    }
+    const Clock::time_point now = Clock::now();
+    for (ScheduledReply& scheduled : replies) {
+      if (scheduled.delay <= std::chrono::nanoseconds::zero()) {
+        Write(scheduled.reply);
+        continue;
+      }
+      std::lock_guard lock(delayed_mutex_);
+      delayed_.emplace(now + scheduled.delay, std::move(scheduled.reply));
+      delayed_changed_.notify_one();
+    }
+  }
+
+  void Write(Reply& reply) { writer_->write(&reply); }
+
+  // The thread of delayed replies: writes each when it falls due.
+  void WriteDelayedReplies() {
+    std::unique_lock lock(delayed_mutex_);
+    while (!stopping_) {
+      if (delayed_.empty()) {
+        delayed_changed_.wait(lock);
+        continue;
+      }
+      const auto next = delayed_.begin();
+      if (Clock::now() < next->first) {
+        delayed_changed_.wait_until(lock, next->first);
+        continue;
+      }
+      Reply reply = std::move(next->second);
+      delayed_.erase(next);
+      lock.unlock();
+      Write(reply);
+      lock.lock();
+    }
+  }
+
+  void Shutdown() {
+    {
+      std::lock_guard lock(delayed_mutex_);
+      stopping_ = true;
+      delayed_changed_.notify_one();
+    }
+    if (delayed_writer_.joinable()) {
+      delayed_writer_.join();
+    }
+    if (reader_ != nullptr) {
+      // First, so that the listener is done before the writer goes.
+      subscriber_->delete_datareader(reader_);
+      reader_ = nullptr;
+    }
+    if (participant_ != nullptr) {
+      participant_->delete_contained_entities();
+      eprosima::fastdds::dds::DomainParticipantFactory::get_instance()->delete_participant(participant_);
+      participant_ = nullptr;
+    }
+  }
+
+  std::mutex handler_mutex_;
+  Handler handler_;
+  Request request_;  // reception buffer, touched by the reception thread only
+  std::atomic<std::uint64_t> requests_received_{0};
+
+  std::mutex delayed_mutex_;
+  std::condition_variable delayed_changed_;
+  std::multimap<Clock::time_point, Reply> delayed_;
+  bool stopping_ = false;
+
+  RequestListener listener_;
+  eprosima::fastdds::dds::DomainParticipant* participant_ = nullptr;
+  eprosima::fastdds::dds::DataWriter* writer_ = nullptr;
+  eprosima::fastdds::dds::Subscriber* subscriber_ = nullptr;
+  eprosima::fastdds::dds::DataReader* reader_ = nullptr;
+  std::thread delayed_writer_;
+};
+
+}  // namespace zantic::sim

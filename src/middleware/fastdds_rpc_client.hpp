@@ -1,0 +1,132 @@
+#pragma once
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include <fastdds/dds/domain/DomainParticipant.hpp>
+
+#include "middleware/fastdds_publisher.hpp"
+#include "middleware/fastdds_subscriber.hpp"
+#include "middleware/reply_wait_limit.hpp"
+
+namespace zantic::middleware2 {
+
+/// Blocking remote procedure calls over two DDS topics: a request written on
+/// "rt/" + name + "_request", the first reply read on "rt/" + name + "_reply"
+/// while the call waits. Replies are not matched to requests here: the caller
+/// checks what the reply echoes. `Req` and `Rep` are the type-support classes
+/// of the request and reply messages. Must be destroyed after its last call
+/// has returned and before the node that owns the participant.
+template <class Req, class Rep>
+class FastDDSRpcClient {
+ public:
+  using Request = typename Req::type;
+  using Reply = typename Rep::type;
+
+  /// Creates the reliable request writer and reply reader (keep-last 10 each) on
+  /// `participant` (not owned); returns no earlier than 200 ms later.
+  /// @throws std::runtime_error of FastDDSPublisher::Init or FastDDSSubscriber::Init.
+  FastDDSRpcClient(eprosima::fastdds::dds::DomainParticipant* participant, const std::string& name)
+      : publisher_(std::make_shared<FastDDSPublisher<Req>>(participant, name + "_request")) {
+    publisher_->Init(kHistoryDepth);
+    std::this_thread::sleep_for(kSettlePause);
+    subscriber_ = std::make_shared<FastDDSSubscriber<Rep>>(
+        participant, name + "_reply", [this] { OnReply(); }, &reply_buffer_, 1);
+    subscriber_->Init(kHistoryDepth);
+    std::this_thread::sleep_for(kSettlePause);
+  }
+
+  /// Releases the reply reader first, so that no reply is handled any more,
+  /// then the request writer.
+  virtual ~FastDDSRpcClient() {
+    subscriber_.reset();
+    publisher_.reset();
+  }
+
+  FastDDSRpcClient(const FastDDSRpcClient&) = delete;
+  FastDDSRpcClient& operator=(const FastDDSRpcClient&) = delete;
+
+  /// Sends `req` and waits up to `timeout_sec` seconds (whole milliseconds,
+  /// rounded down; no limit for infinity) for the first reply to arrive.
+  /// Concurrent calls are served one after the other.
+  /// @return true with the reply copied into `rep`; false, with `rep` unchanged,
+  ///         when the request was not accepted or no reply came in time.
+  /// @throws std::invalid_argument "timeout_sec must be greater than 0" for a
+  ///         time-out below the machine epsilon or NaN; nothing is sent then.
+  bool Call(const Request& req, Reply& rep, double timeout_sec) {
+    std::lock_guard call_lock(request_mutex_);
+    const std::optional<std::chrono::milliseconds> wait_limit = ReplyWaitLimit(timeout_sec);
+    // Armed before the write, so that even the fastest reply is taken.
+    std::future<bool> reply = ArmCall();
+    if (!publisher_->Publish(req)) {
+      DisarmCall();
+      return false;
+    }
+    if (!WaitForReply(reply, wait_limit)) {
+      return false;
+    }
+    std::lock_guard reply_lock(reply_mutex_);
+    rep = reply_slot_;
+    return true;
+  }
+
+ private:
+  static constexpr int kHistoryDepth = 10;
+  static constexpr std::chrono::milliseconds kSettlePause{100};
+
+  /// Starts a call: a fresh promise whose future the caller waits on.
+  std::future<bool> ArmCall() {
+    std::lock_guard lock(reply_mutex_);
+    reply_promise_ = std::promise<bool>();
+    waiting_ = true;
+    return reply_promise_.get_future();
+  }
+
+  /// Ends a call without its reply. Returns whether it was still waiting: false
+  /// when a reply has come after all, which is then in the reply slot.
+  bool DisarmCall() {
+    std::lock_guard lock(reply_mutex_);
+    return std::exchange(waiting_, false);
+  }
+
+  /// Waits for the reply of the armed call; after a time-out the call is
+  /// disarmed, unless a reply came in the meantime. Returns whether a reply came.
+  bool WaitForReply(std::future<bool>& reply, const std::optional<std::chrono::milliseconds>& wait_limit) {
+    if (!wait_limit) {
+      reply.wait();
+      return true;
+    }
+    return reply.wait_for(*wait_limit) == std::future_status::ready || !DisarmCall();
+  }
+
+  /// Runs on the reception thread after a reply sample was taken into
+  /// `reply_buffer_`. Only the first reply of a waiting call counts; any other
+  /// stays in the buffer without effect.
+  void OnReply() {
+    std::lock_guard lock(reply_mutex_);
+    if (!waiting_) {
+      return;
+    }
+    std::swap(reply_slot_, reply_buffer_);
+    waiting_ = false;
+    reply_promise_.set_value(true);
+  }
+
+  // Declared before the endpoints, so that they outlive the reply reader.
+  Reply reply_buffer_;  // written by the reply reader's listener only
+  Reply reply_slot_;    // the reply handed to the waiting call
+  std::promise<bool> reply_promise_;
+  bool waiting_ = false;
+  std::mutex reply_mutex_;    // guards reply_slot_, reply_promise_ and waiting_
+  std::mutex request_mutex_;  // held for the whole of each call
+  std::shared_ptr<FastDDSPublisher<Req>> publisher_;
+  std::shared_ptr<FastDDSSubscriber<Rep>> subscriber_;
+};
+
+}  // namespace zantic::middleware2
