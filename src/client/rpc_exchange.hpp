@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/logger.hpp"
 #include "client/rpc_result.hpp"
 
 namespace zantic::uvo_impl {
@@ -21,11 +20,12 @@ inline constexpr int kDataServiceAttempts = 1;
 inline constexpr std::string_view kNoReplyMessage = "Failed to send remote call or server reply timeout";
 inline constexpr std::string_view kRemoteFailureMessage = "Remote procedure failed";
 
-/// Logs `message` at DEBUG and returns it as a failed result.
-inline RpcResult FailedWithDebugLine(std::string_view message) {
-  base::Logger::instance().Debug(message);
-  return Failed(std::string(message));
-}
+/// How a remote call ended.
+enum class ExchangeOutcome {
+  kAnswered,  ///< a reply arrived and passed the success rule
+  kNoReply,   ///< no attempt got a reply
+  kRejected,  ///< the reply failed the success rule
+};
 
 /// The success rule of both services: the reply reports success and echoes
 /// the request's command number (compared as 32-bit integers).
@@ -34,24 +34,29 @@ bool ReplyAnswers(const Reply& reply, std::uint16_t cmd_id) {
   return reply.success() && static_cast<std::int32_t>(reply.cmd_id()) == static_cast<std::int32_t>(cmd_id);
 }
 
-/// Runs one remote call: up to `attempts` calls of `call(request, reply)`,
-/// each of which returns whether a reply arrived (copied into `reply`);
-/// a reply ends the attempts whatever it says. A reply that passes the
-/// success rule gives success; the failures are logged at DEBUG and carry
-/// kNoReplyMessage or kRemoteFailureMessage.
+/// Up to `attempts` calls of `call(request, reply)`, each of which returns
+/// whether a reply arrived (copied into `reply`); a reply ends the attempts
+/// whatever it says, and is then judged by the success rule.
 template <typename Request, typename Reply, typename Call>
-RpcResult Exchange(Call&& call, const Request& request, Reply& reply, int attempts) {
+ExchangeOutcome RunAttempts(Call&& call, const Request& request, Reply& reply, int attempts) {
   bool replied = false;
   for (int attempt = 0; attempt < attempts && !replied; ++attempt) {
     replied = call(request, reply);
   }
   if (!replied) {
-    return FailedWithDebugLine(kNoReplyMessage);
+    return ExchangeOutcome::kNoReply;
   }
-  if (!ReplyAnswers(reply, request.cmd_id())) {
-    return FailedWithDebugLine(kRemoteFailureMessage);
-  }
-  return Succeeded();
+  return ReplyAnswers(reply, request.cmd_id()) ? ExchangeOutcome::kAnswered : ExchangeOutcome::kRejected;
+}
+
+/// Success for an answered call; otherwise kNoReplyMessage or
+/// kRemoteFailureMessage, logged at DEBUG.
+RpcResult ResultOf(ExchangeOutcome outcome);
+
+/// RunAttempts followed by ResultOf.
+template <typename Request, typename Reply, typename Call>
+RpcResult Exchange(Call&& call, const Request& request, Reply& reply, int attempts) {
+  return ResultOf(RunAttempts(call, request, reply, attempts));
 }
 
 }  // namespace zantic::uvo_impl
