@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fastdds/dds/core/status/PublicationMatchedStatus.hpp>
+#include <fastdds/dds/topic/Topic.hpp>
+
+#include "dds_test_setup.hpp"
+#include "middleware/default_node.hpp"
+#include "middleware/fastdds_publisher.hpp"
+#include "middleware/fastdds_subscriber.hpp"
+#include "msgs/uvo_msgs/msg/RPCRequest.hpp"
+#include "wait_until.hpp"
+
+namespace zantic::middleware2 {
+namespace {
+
+using test::kDomain;
+using test::kLoopbackOnly;
+using zantic::test::WaitUntil;
+using Support = uvo_msgs::msg::RPCRequestPubSubType;
+using Sample = uvo_msgs::msg::RPCRequest;
+using Publisher = FastDDSPublisher<Support>;
+using Subscriber = FastDDSSubscriber<Support>;
+using eprosima::fastdds::dds::DataReaderQos;
+using eprosima::fastdds::dds::DataWriterQos;
+using eprosima::fastdds::dds::ReliabilityQosPolicyKind;
+using eprosima::fastrtps::Duration_t;
+
+/// What a created endpoint's QoS must read back as.
+struct ExpectedQos {
+  ReliabilityQosPolicyKind reliability;
+  std::optional<Duration_t> max_blocking_time;  // unset: the library's default
+  std::int32_t depth;
+  std::int32_t max_samples;
+  std::int32_t per_instance_and_allocated;
+  std::optional<eprosima::fastdds::dds::PublishModeQosPolicyKind> publish_mode;  // writers only
+};
+
+template <class Qos>
+void ExpectQos(const Qos& qos, const Qos& library_default, const ExpectedQos& expected) {
+  EXPECT_EQ(qos.reliability().kind, expected.reliability);
+  EXPECT_EQ(qos.reliability().max_blocking_time,
+            expected.max_blocking_time.value_or(library_default.reliability().max_blocking_time));
+  EXPECT_EQ(qos.durability().kind, eprosima::fastdds::dds::VOLATILE_DURABILITY_QOS);
+  EXPECT_EQ(qos.history().kind, eprosima::fastdds::dds::KEEP_LAST_HISTORY_QOS);
+  EXPECT_EQ(qos.history().depth, expected.depth);
+  EXPECT_EQ(qos.resource_limits().max_samples, expected.max_samples);
+  EXPECT_EQ(qos.resource_limits().max_samples_per_instance, expected.per_instance_and_allocated);
+  EXPECT_EQ(qos.resource_limits().allocated_samples, expected.per_instance_and_allocated);
+  EXPECT_EQ(qos.resource_limits().extra_samples, 1);
+  EXPECT_EQ(qos.resource_limits().max_instances, library_default.resource_limits().max_instances);
+  EXPECT_EQ(qos.endpoint().history_memory_policy, eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE);
+  EXPECT_EQ(qos.data_sharing().kind(), eprosima::fastdds::dds::OFF);
+  EXPECT_TRUE(qos.data_sharing().shm_directory().empty());
+  EXPECT_TRUE(qos.data_sharing().domain_ids().empty());
+}
+
+constexpr auto kReliable = eprosima::fastdds::dds::RELIABLE_RELIABILITY_QOS;
+constexpr auto kBestEffort = eprosima::fastdds::dds::BEST_EFFORT_RELIABILITY_QOS;
+constexpr auto kAsynchronous = eprosima::fastdds::dds::ASYNCHRONOUS_PUBLISH_MODE;
+constexpr auto kSynchronous = eprosima::fastdds::dds::SYNCHRONOUS_PUBLISH_MODE;
+const Duration_t kFiftyMicroseconds(0, 50'000);
+
+class PublisherSubscriberTest : public ::testing::Test {
+ protected:
+  DefaultNode writing_node_{"writing_node", 0, kDomain, kLoopbackOnly};
+  DefaultNode reading_node_{"reading_node", 0, kDomain, kLoopbackOnly};
+};
+
+TEST_F(PublisherSubscriberTest, WriterQosReadsBackFromTheCreatedWriter) {
+  const struct {
+    const char* label;
+    std::function<void(Publisher&)> set_up;
+    ExpectedQos expected;
+  } cases[] = {
+      {"Init(10)", [](Publisher& p) { p.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, kAsynchronous}},
+      {"Init(1)", [](Publisher& p) { p.Init(1); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
+      {"Init(0)", [](Publisher& p) { p.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
+      {"Init(-5)", [](Publisher& p) { p.Init(-5); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
+      {"InitRealtime(true)", [](Publisher& p) { p.InitRealtime(true); },
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, kSynchronous}},
+      {"InitRealtime(false)", [](Publisher& p) { p.InitRealtime(false); },
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, kAsynchronous}},
+  };
+  int topic_index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = "qos/writer_" + std::to_string(topic_index++);
+    Publisher publisher(writing_node_.participant(), name);
+    c.set_up(publisher);
+    ASSERT_NE(publisher.writer(), nullptr);
+    EXPECT_EQ(publisher.topic_name(), "rt/" + name);
+    EXPECT_EQ(publisher.writer()->get_topic()->get_name(), "rt/" + name);
+    const DataWriterQos qos = publisher.writer()->get_qos();
+    ExpectQos(qos, DataWriterQos(), c.expected);
+    EXPECT_EQ(qos.publish_mode().kind, *c.expected.publish_mode);
+  }
+}
+
+TEST_F(PublisherSubscriberTest, ReaderQosReadsBackFromTheCreatedReader) {
+  const struct {
+    const char* label;
+    std::function<void(Subscriber&)> set_up;
+    ExpectedQos expected;
+  } cases[] = {
+      {"Init(10)", [](Subscriber& s) { s.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, std::nullopt}},
+      {"Init(0)", [](Subscriber& s) { s.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, std::nullopt}},
+      {"InitRealtime()", [](Subscriber& s) { s.InitRealtime(); },
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, std::nullopt}},
+  };
+  int topic_index = 0;
+  Sample buffer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = "qos/reader_" + std::to_string(topic_index++);
+    Subscriber subscriber(reading_node_.participant(), name, {}, &buffer, 1);
+    c.set_up(subscriber);
+    ASSERT_NE(subscriber.reader(), nullptr);
+    EXPECT_EQ(subscriber.reader()->get_topicdescription()->get_name(), "rt/" + name);
+    ExpectQos(subscriber.reader()->get_qos(), DataReaderQos(), c.expected);
+  }
+}
+
+TEST_F(PublisherSubscriberTest, SecondEndpointOnTheSameTopicAndParticipantFails) {
+  auto* participant = writing_node_.participant();
+  auto first = std::make_unique<Publisher>(participant, "shared/topic");
+  first->Init(10);
+  {
+    Publisher second(participant, "shared/topic");
+    try {
+      second.Init(10);
+      ADD_FAILURE() << "second publisher was set up";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "Failed to create DDS publisher topic");
+    }
+    Sample buffer;
+    Subscriber third(participant, "shared/topic", {}, &buffer, 1);
+    try {
+      third.InitRealtime();
+      ADD_FAILURE() << "subscriber was set up";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "Failed to create DDS subscriber topic");
+    }
+  }
+  // The failed ones took only their own DDS publisher and subscriber with them.
+  EXPECT_NE(participant->lookup_topicdescription("rt/shared/topic"), nullptr);
+  EXPECT_TRUE(first->Publish(Sample()));
+  first.reset();
+  EXPECT_EQ(participant->lookup_topicdescription("rt/shared/topic"), nullptr);
+}
+
+TEST(FastDDSListener, RefusesANullBufferBeforeAZeroFactor) {
+  Sample buffer;
+  const struct {
+    const char* label;
+    Sample* message;
+    std::uint32_t filtering_factor;
+    const char* expected_text;
+    bool out_of_range;
+  } cases[] = {
+      {"null buffer", nullptr, 1, "Input param <message> is nullptr", false},
+      {"null buffer and zero factor", nullptr, 0, "Input param <message> is nullptr", false},
+      {"zero factor", &buffer, 0, "Input param <filtering_factor> must be positive", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      FastDDSListener<Support> listener([] {}, c.message, c.filtering_factor);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::out_of_range& error) {
+      EXPECT_TRUE(c.out_of_range);
+      EXPECT_STREQ(error.what(), c.expected_text);
+    } catch (const std::invalid_argument& error) {
+      EXPECT_FALSE(c.out_of_range);
+      EXPECT_STREQ(error.what(), c.expected_text);
+    }
+  }
+}
+
+Sample Numbered(std::uint16_t number) {
+  Sample sample;
+  sample.cmd_id(number);
+  return sample;
+}
+
+// Whether the writer has found a reader and the reader the writer.
+bool Matched(const Publisher& publisher, const Subscriber& subscriber) {
+  eprosima::fastdds::dds::PublicationMatchedStatus status;
+  publisher.writer()->get_publication_matched_status(status);
+  return status.current_count > 0 && subscriber.matched();
+}
+
+TEST_F(PublisherSubscriberTest, FilteringFactorCallsBackOnEveryNthSample) {
+  Sample buffer;
+  std::mutex seen_mutex;
+  std::vector<std::uint16_t> seen;  // buffer contents at each callback
+  Subscriber subscriber(
+      reading_node_.participant(), "filtered",
+      [&] {
+        std::lock_guard lock(seen_mutex);
+        seen.push_back(buffer.cmd_id());
+      },
+      &buffer, 3);
+  subscriber.Init(10);
+  auto publisher = std::make_unique<Publisher>(writing_node_.participant(), "filtered");
+  publisher->Init(10);
+  ASSERT_TRUE(WaitUntil([&] { return Matched(*publisher, subscriber); }));
+
+  for (std::uint16_t number = 1; number <= 6; ++number) {
+    ASSERT_TRUE(publisher->Publish(Numbered(number)));
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(seen_mutex);
+    return seen.size() >= 2;
+  }));
+  {
+    std::lock_guard lock(seen_mutex);
+    EXPECT_EQ(seen, (std::vector<std::uint16_t>{3, 6}));
+  }
+
+  publisher.reset();
+  EXPECT_TRUE(WaitUntil([&] { return !subscriber.matched(); }));
+}
+
+TEST_F(PublisherSubscriberTest, EmptyCallbackStillTakesSamplesIntoTheBuffer) {
+  Sample buffer;
+  auto subscriber = std::make_unique<Subscriber>(reading_node_.participant(), "uncalled", std::function<void()>(),
+                                                 &buffer, 1);
+  subscriber->Init(10);
+  Publisher publisher(writing_node_.participant(), "uncalled");
+  publisher.Init(10);
+  ASSERT_TRUE(WaitUntil([&] { return Matched(publisher, *subscriber); }));
+
+  ASSERT_TRUE(publisher.Publish(Numbered(42)));
+  ASSERT_EQ(publisher.writer()->wait_for_acknowledgments(Duration_t(10, 0)),
+            eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK);
+  // Once the reader is gone nothing writes the buffer any more.
+  subscriber.reset();
+  EXPECT_EQ(buffer.cmd_id(), 42);
+}
+
+TEST_F(PublisherSubscriberTest, NoCallbackAfterTheSubscriberIsDestroyed) {
+  Sample buffer;
+  std::atomic<int> calls{0};
+  std::atomic<bool> destroyed{false};
+  std::atomic<int> calls_after_destruction{0};
+  auto subscriber = std::make_unique<Subscriber>(
+      reading_node_.participant(), "busy",
+      [&] {
+        ++calls;
+        if (destroyed) {
+          ++calls_after_destruction;
+        }
+      },
+      &buffer, 1);
+  subscriber->InitRealtime();
+  Publisher publisher(writing_node_.participant(), "busy");
+  publisher.InitRealtime(true);
+  ASSERT_TRUE(WaitUntil([&] { return Matched(publisher, *subscriber); }));
+
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (std::uint16_t number = 0; !stop; ++number) {
+      publisher.Publish(Numbered(number));
+      std::this_thread::yield();
+    }
+  });
+  const bool delivered = WaitUntil([&] { return calls >= 50; });
+  subscriber.reset();
+  destroyed = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // samples keep coming meanwhile
+  stop = true;
+  writer.join();
+  EXPECT_TRUE(delivered);
+  EXPECT_EQ(calls_after_destruction, 0);
+}
+
+}  // namespace
+}  // namespace zantic::middleware2
