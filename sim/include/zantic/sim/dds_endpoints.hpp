@@ -1,0 +1,139 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fastdds/dds/domain/DomainParticipant.hpp>
+#include <fastdds/dds/publisher/DataWriter.hpp>
+#include <fastdds/dds/publisher/Publisher.hpp>
+#include <fastdds/dds/subscriber/DataReader.hpp>
+#include <fastdds/dds/subscriber/DataReaderListener.hpp>
+#include <fastdds/dds/subscriber/SampleInfo.hpp>
+#include <fastdds/dds/subscriber/Subscriber.hpp>
+#include <fastdds/dds/topic/Topic.hpp>
+#include <fastdds/dds/topic/TypeSupport.hpp>
+
+namespace zantic::sim {
+
+/// How the robot's side of a topic is set up. Every endpoint is volatile with
+/// a keep-last history and data sharing off, so that it matches the client's
+/// endpoint of the same topic.
+struct EndpointQos {
+  bool reliable = false;
+  std::int32_t depth = 1;
+};
+
+/// Builds the QoS of `base` (a writer or reader QoS) as `choice` says.
+template <class Qos>
+Qos ApplyEndpointQos(Qos qos, const EndpointQos& choice) {
+  qos.reliability().kind = choice.reliable ? eprosima::fastdds::dds::RELIABLE_RELIABILITY_QOS
+                                           : eprosima::fastdds::dds::BEST_EFFORT_RELIABILITY_QOS;
+  qos.durability().kind = eprosima::fastdds::dds::VOLATILE_DURABILITY_QOS;
+  qos.history().kind = eprosima::fastdds::dds::KEEP_LAST_HISTORY_QOS;
+  qos.history().depth = choice.depth;
+  qos.resource_limits().max_samples = 10 * choice.depth;
+  qos.resource_limits().max_samples_per_instance = choice.depth;
+  qos.resource_limits().allocated_samples = choice.depth;
+  qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE;
+  qos.data_sharing().off();
+  return qos;
+}
+
+/// A DDS participant on the UDPv4 transport only, restricted to the given
+/// interfaces. Deletes everything created on it when destroyed.
+class SimParticipant {
+ public:
+  /// @throws std::runtime_error when the participant cannot be created.
+  SimParticipant(const std::string& name, std::uint32_t domain_id, const std::vector<std::string>& whitelist);
+  ~SimParticipant();
+  SimParticipant(const SimParticipant&) = delete;
+  SimParticipant& operator=(const SimParticipant&) = delete;
+
+  eprosima::fastdds::dds::DomainParticipant* get() const { return participant_; }
+  eprosima::fastdds::dds::Publisher* publisher() const { return publisher_; }
+  eprosima::fastdds::dds::Subscriber* subscriber() const { return subscriber_; }
+  /// The topic `name` of the type `type`, registering the type first.
+  /// @throws std::runtime_error when it cannot be created.
+  eprosima::fastdds::dds::Topic* CreateTopic(const std::string& name, eprosima::fastdds::dds::TypeSupport type);
+
+ private:
+  void Release();
+
+  eprosima::fastdds::dds::DomainParticipant* participant_ = nullptr;
+  eprosima::fastdds::dds::Publisher* publisher_ = nullptr;
+  eprosima::fastdds::dds::Subscriber* subscriber_ = nullptr;
+};
+
+/// Throws std::runtime_error naming `what` when `entity` is null.
+void RequireEntity(const void* entity, const std::string& what);
+
+/// Writes the messages of one topic. `Support` is a type-support class whose
+/// `type` is the message. Lives no longer than its participant.
+template <class Support>
+class TopicWriter {
+ public:
+  using Message = typename Support::type;
+
+  TopicWriter(SimParticipant& participant, const std::string& topic, const EndpointQos& qos) {
+    eprosima::fastdds::dds::Topic* dds_topic =
+        participant.CreateTopic(topic, eprosima::fastdds::dds::TypeSupport(new Support()));
+    writer_ = participant.publisher()->create_datawriter(
+        dds_topic, ApplyEndpointQos(participant.publisher()->get_default_datawriter_qos(), qos));
+    RequireEntity(writer_, "writer of " + topic);
+    publisher_ = participant.publisher();
+  }
+  ~TopicWriter() { publisher_->delete_datawriter(writer_); }
+  TopicWriter(const TopicWriter&) = delete;
+  TopicWriter& operator=(const TopicWriter&) = delete;
+
+  /// Whether the library took the sample.
+  bool Write(const Message& message) { return writer_->write(const_cast<Message*>(&message)); }
+
+ private:
+  eprosima::fastdds::dds::Publisher* publisher_ = nullptr;
+  eprosima::fastdds::dds::DataWriter* writer_ = nullptr;
+};
+
+/// Reads the messages of one topic and hands every valid sample to a callback
+/// on the DDS reception thread. Lives no longer than its participant; once it
+/// is destroyed the callback is never called again.
+template <class Support>
+class TopicReader : public eprosima::fastdds::dds::DataReaderListener {
+ public:
+  using Message = typename Support::type;
+
+  TopicReader(SimParticipant& participant, const std::string& topic, const EndpointQos& qos,
+              std::function<void(const Message&)> on_sample)
+      : on_sample_(std::move(on_sample)) {
+    eprosima::fastdds::dds::Topic* dds_topic =
+        participant.CreateTopic(topic, eprosima::fastdds::dds::TypeSupport(new Support()));
+    reader_ = participant.subscriber()->create_datareader(
+        dds_topic, ApplyEndpointQos(participant.subscriber()->get_default_datareader_qos(), qos), this,
+        eprosima::fastdds::dds::StatusMask::data_available());
+    RequireEntity(reader_, "reader of " + topic);
+    subscriber_ = participant.subscriber();
+  }
+  ~TopicReader() override { subscriber_->delete_datareader(reader_); }
+  TopicReader(const TopicReader&) = delete;
+  TopicReader& operator=(const TopicReader&) = delete;
+
+  void on_data_available(eprosima::fastdds::dds::DataReader* reader) override {
+    eprosima::fastdds::dds::SampleInfo info;
+    while (reader->take_next_sample(&buffer_, &info) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK) {
+      if (info.valid_data) {
+        on_sample_(buffer_);
+      }
+    }
+  }
+
+ private:
+  std::function<void(const Message&)> on_sample_;
+  Message buffer_;
+  eprosima::fastdds::dds::Subscriber* subscriber_ = nullptr;
+  eprosima::fastdds::dds::DataReader* reader_ = nullptr;
+};
+
+}  // namespace zantic::sim

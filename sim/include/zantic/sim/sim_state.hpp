@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "zantic/sim/device_set.hpp"
+#include "zantic/sim/file_store.hpp"
+#include "zantic/sim/global_variables.hpp"
+#include "zantic/sim/joint_motion.hpp"
+#include "zantic/sim/named_items.hpp"
+#include "zantic/sim/sim_options.hpp"
+#include "zantic/sim/task_runner.hpp"
+#include "zantic/sim/tool_box.hpp"
+
+namespace zantic::sim {
+
+/// Control modes the robot knows (the numbers on the wire).
+namespace modes {
+inline constexpr std::int16_t kIdle = 1;
+inline constexpr std::int16_t kRtJointTorque = 2;
+inline constexpr std::int16_t kRtJointImpedance = 3;
+inline constexpr std::int16_t kNrtJointImpedance = 4;
+inline constexpr std::int16_t kRtJointPosition = 5;
+inline constexpr std::int16_t kNrtJointPosition = 6;
+inline constexpr std::int16_t kNrtPlanExecution = 7;
+inline constexpr std::int16_t kNrtPrimitiveExecution = 8;
+inline constexpr std::int16_t kRtCartesianMotionForce = 9;
+inline constexpr std::int16_t kNrtCartesianMotionForce = 10;
+inline constexpr std::int16_t kNrtSuperPrimitive = 11;
+inline constexpr std::int16_t kAutoRecovery = 12;
+}  // namespace modes
+
+/// The status record of the basic stream data.
+struct StatusWords {
+  /// Operation state; 4 is stopped in external auto, 13 to 15 are faults.
+  std::uint16_t secondary = 4;
+  /// Safety state; 12 is normal, 72 a category-1 stop (not enabled).
+  std::int16_t primary = 12;
+  /// Flag 5: enabling button pressed; flag 7: E-stop engaged.
+  std::array<bool, 8> flags{};
+  std::array<bool, 18> digital_inputs{};
+};
+
+inline constexpr std::uint16_t kSecondaryStoppedExternalAuto = 4;
+inline constexpr std::int16_t kPrimaryNormal = 12;
+inline constexpr std::int16_t kPrimaryCategory1Stop = 72;
+inline constexpr std::size_t kEstopFlag = 7;
+
+/// A work coordinate as the robot stores it: x, y, z, qw, qx, qy, qz.
+struct SimWorkCoord {
+  std::string name;
+  std::array<float, 7> pose{};
+};
+
+/// The robot's clock-synchronisation settings as they travel.
+struct PtpSettings {
+  std::int32_t flag_a = 0;
+  std::int32_t network_port = 0;
+  std::int32_t flag_b = 1;
+  std::string time_zone = "UTC-8";
+};
+
+/// Everything the simulated robot knows and does, without any DDS: the
+/// services answer from it, the publishers sample it. Not thread-safe; the
+/// owner serialises access.
+class SimState {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  /// A robot as `options` (completed, see CompleteOptions) describe it, at
+  /// rest at `now`. Its description files are not loaded here.
+  SimState(const SimOptions& options, Clock::time_point now);
+
+  /// Advances the joints and the gripper to `now`.
+  void Step(Clock::time_point now);
+  /// Switches the control mode; ends tasks and travel. False for a number
+  /// outside 1 to 12.
+  bool SwitchMode(std::int32_t mode);
+  /// Enables the robot; false while the E-stop is engaged.
+  bool Enable();
+  /// Clears a fault of the operation or safety state.
+  void ClearFault();
+  /// Whether the robot reports itself busy at `now`.
+  bool busy(Clock::time_point now) const;
+
+  const SimOptions& options() const { return options_; }
+  std::int16_t mode() const { return mode_; }
+
+  StatusWords status;
+  /// Set by a test to force the busy flag; empty to follow the tasks.
+  std::optional<bool> busy_override;
+  /// The robot's count of real-time commands that arrived too late.
+  std::int64_t timeliness_failures = 0;
+  /// The TCP pose followed in the Cartesian modes: x, y, z, qw, qx, qy, qz.
+  std::array<float, 7> tcp_pose{0.5F, 0.0F, 0.4F, 1.0F, 0.0F, 0.0F, 0.0F};
+
+  JointMotion joints;
+  DeviceSet devices;
+  ToolBox tools;
+  NamedItems<SimWorkCoord> work_coords;
+  FileStore trajectories;
+  FileStore projects;
+  FileStore descriptions;
+  TaskRunner tasks;
+  GlobalVariables global_variables;
+  PtpSettings ptp;
+  std::int32_t velocity_scale = 100;
+  std::array<std::int32_t, 18> digital_outputs{};
+
+ private:
+  SimOptions options_;
+  std::int16_t mode_;
+  Clock::time_point last_step_;
+};
+
+}  // namespace zantic::sim

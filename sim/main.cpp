@@ -1,0 +1,66 @@
+// zantic-uvo-sim: a simulated robot arm on DDS, for trying the client library
+// without hardware. Run it inside tools/netns-run to keep it off the network.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+#include <time.h>
+
+#include "zantic/sim/command_line.hpp"
+#include "zantic/sim/simulated_robot.hpp"
+
+namespace {
+
+// Blocks SIGINT and SIGTERM in every thread (call before any is started) and
+// returns the set, so that the main thread alone takes them with sigwait.
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+void WaitForStop(const sigset_t& signals, const zantic::sim::CommandLine& command_line) {
+  if (!command_line.run_for) {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    return;
+  }
+  const timespec limit{static_cast<time_t>(command_line.run_for->count()), 0};
+  sigtimedwait(&signals, nullptr, &limit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zantic::sim::CommandLine command_line;
+  try {
+    command_line = zantic::sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    std::cerr << "zantic-uvo-sim: " << error.what() << '\n';
+    return 2;
+  }
+  if (command_line.help) {
+    std::cout << zantic::sim::UsageText();
+    return 0;
+  }
+  const sigset_t signals = BlockStopSignals();
+  try {
+    zantic::sim::SimulatedRobot robot(command_line.options);
+    std::cout << "zantic-uvo-sim: robot " << robot.options().serial_number << " ready on "
+              << robot.topics().realtime_states << std::endl;
+    WaitForStop(signals, command_line);
+    std::cout << "zantic-uvo-sim: stopping after " << robot.log().Snapshot().total_requests << " requests"
+              << std::endl;
+  } catch (const std::exception& error) {
+    std::cerr << "zantic-uvo-sim: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

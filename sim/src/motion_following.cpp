@@ -1,0 +1,47 @@
+#include "zantic/sim/motion_following.hpp"
+
+namespace zantic::sim {
+namespace {
+
+std::vector<double> ToDoubles(const std::vector<float>& values) { return {values.begin(), values.end()}; }
+
+bool JointListsComplete(const uvo_msgs::msg::JointCmd& cmd, std::size_t joints) {
+  for (const auto* list : {&cmd.torques(), &cmd.positions(), &cmd.velocities(), &cmd.accelerations(),
+                           &cmd.max_vel(), &cmd.max_acc()}) {
+    if (list->size() != joints) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FollowMotionCommand(SimState& state, const uvo_msgs::msg::MotionCommands& command) {
+  const auto joints = static_cast<std::size_t>(state.options().dof());
+  if (command.mode() != state.mode() || !JointListsComplete(command.joint_cmd(), joints)) {
+    return false;
+  }
+  const auto& joint_cmd = command.joint_cmd();
+  switch (command.mode()) {
+    case modes::kRtJointImpedance:
+    case modes::kRtJointPosition:
+      state.joints.Follow(ToDoubles(joint_cmd.positions()));
+      return true;
+    case modes::kNrtJointImpedance:
+    case modes::kNrtJointPosition:
+    case modes::kAutoRecovery:
+      state.joints.TravelTo(ToDoubles(joint_cmd.positions()), ToDoubles(joint_cmd.max_vel()));
+      return true;
+    case modes::kRtCartesianMotionForce:
+    case modes::kNrtCartesianMotionForce:
+    case modes::kNrtSuperPrimitive:
+      state.tcp_pose =
+          command.cart_cmds().empty() ? command.cartesian_cmd().pose() : command.cart_cmds().back().pose();
+      return true;
+    default:
+      return modes::kRtJointTorque == command.mode();
+  }
+}
+
+}  // namespace zantic::sim

@@ -1,0 +1,60 @@
+#include "zantic/sim/sim_state.hpp"
+
+namespace zantic::sim {
+
+SimState::SimState(const SimOptions& options, Clock::time_point now)
+    : joints(options.q_min, options.q_max),
+      tasks(options.plan_duration, options.primitive_duration),
+      options_(options),
+      mode_(options.initial_mode),
+      last_step_(now) {
+  if (!options.start_enabled) {
+    status.primary = kPrimaryCategory1Stop;
+  }
+  work_coords.Add(SimWorkCoord{"table", {0.6F, 0.0F, 0.1F, 1.0F, 0.0F, 0.0F, 0.0F}});
+  work_coords.Add(SimWorkCoord{"conveyor", {0.0F, 0.7F, 0.2F, 0.0F, 0.0F, 0.0F, 1.0F}});
+  trajectories.Put("approach.traj", {'0', ' ', '0', ' ', '0', '\n'});
+  projects.Put("demo.proj", {'p', 'r', 'o', 'j', '\n'});
+  projects.Put("demo.plan", {'p', 'l', 'a', 'n', '\n'});
+}
+
+void SimState::Step(Clock::time_point now) {
+  const double dt = std::chrono::duration<double>(now - last_step_).count();
+  if (dt <= 0.0) {
+    return;
+  }
+  last_step_ = now;
+  joints.Step(dt);
+  devices.Step(dt);
+}
+
+bool SimState::SwitchMode(std::int32_t mode) {
+  if (mode < modes::kIdle || mode > modes::kAutoRecovery) {
+    return false;
+  }
+  mode_ = static_cast<std::int16_t>(mode);
+  tasks.Stop();
+  joints.Halt();
+  return true;
+}
+
+bool SimState::Enable() {
+  if (status.flags[kEstopFlag]) {
+    return false;
+  }
+  status.primary = kPrimaryNormal;
+  status.secondary = kSecondaryStoppedExternalAuto;
+  return true;
+}
+
+void SimState::ClearFault() {
+  constexpr std::uint16_t kFirstFault = 13;
+  constexpr std::uint16_t kLastFault = 15;
+  if (status.secondary >= kFirstFault && status.secondary <= kLastFault) {
+    status.secondary = kSecondaryStoppedExternalAuto;
+  }
+}
+
+bool SimState::busy(Clock::time_point now) const { return busy_override.value_or(tasks.busy(now)); }
+
+}  // namespace zantic::sim

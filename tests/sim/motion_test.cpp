@@ -1,0 +1,129 @@
+// Joint motion and motion-command following of the simulated robot.
+#include <gtest/gtest.h>
+
+#include "zantic/sim/joint_motion.hpp"
+#include "zantic/sim/motion_following.hpp"
+#include "zantic/sim/samples.hpp"
+#include "zantic/sim/sim_options.hpp"
+
+namespace zantic::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(JointMotionTest, FollowsSetPointsWithinLimitsAndMeasuresVelocity) {
+  JointMotion joints({-1.0, -1.0}, {1.0, 1.0});
+  EXPECT_EQ(joints.positions(), (std::vector<double>{0.0, 0.0}));
+  joints.Follow({0.5, 2.0});
+  joints.Step(0.5);
+  EXPECT_EQ(joints.positions(), (std::vector<double>{0.5, 1.0}));
+  EXPECT_EQ(joints.velocities(), (std::vector<double>{1.0, 2.0}));
+  joints.Step(0.5);
+  EXPECT_EQ(joints.velocities(), (std::vector<double>{0.0, 0.0})) << "no new set-point: at rest";
+  joints.Follow({0.1});
+  EXPECT_EQ(joints.positions(), (std::vector<double>{0.5, 1.0})) << "a set-point of the wrong size is ignored";
+}
+
+TEST(JointMotionTest, TravelsAtTheGivenSpeedUntilArrival) {
+  JointMotion joints({-2.0}, {2.0});
+  joints.TravelTo({1.0}, {0.5});
+  joints.Step(1.0);
+  EXPECT_DOUBLE_EQ(joints.positions()[0], 0.5);
+  EXPECT_TRUE(joints.travelling());
+  joints.Step(2.0);
+  EXPECT_DOUBLE_EQ(joints.positions()[0], 1.0);
+  EXPECT_FALSE(joints.travelling());
+  joints.TravelTo({-1.0}, {1.0});
+  joints.Halt();
+  joints.Step(1.0);
+  EXPECT_DOUBLE_EQ(joints.positions()[0], 1.0);
+}
+
+class MotionFollowingTest : public testing::Test {
+ protected:
+  MotionFollowingTest() : state_(CompleteOptions(SimOptions{}), SimState::Clock::now()) {}
+
+  uvo_msgs::msg::MotionCommands JointCommand(std::int32_t mode, float position) const {
+    uvo_msgs::msg::MotionCommands command;
+    command.mode(mode);
+    auto& joint = command.joint_cmd();
+    for (auto* list : {&joint.torques(), &joint.positions(), &joint.velocities(), &joint.accelerations(),
+                       &joint.max_vel(), &joint.max_acc()}) {
+      list->assign(7, 0.0F);
+    }
+    joint.positions().assign(7, position);
+    joint.max_vel().assign(7, 1.0F);
+    return command;
+  }
+
+  SimState state_;
+};
+
+TEST_F(MotionFollowingTest, RealtimePositionModesTakeSetPointsAtOnce) {
+  for (const std::int16_t mode : {modes::kRtJointPosition, modes::kRtJointImpedance}) {
+    state_.SwitchMode(mode);
+    const float target = 0.1F * static_cast<float>(mode);
+    EXPECT_TRUE(FollowMotionCommand(state_, JointCommand(mode, target))) << mode;
+    EXPECT_FLOAT_EQ(static_cast<float>(state_.joints.positions()[6]), target) << mode;
+  }
+}
+
+TEST_F(MotionFollowingTest, CommandsForAnotherModeOrWithShortListsAreIgnored) {
+  state_.SwitchMode(modes::kRtJointPosition);
+  EXPECT_FALSE(FollowMotionCommand(state_, JointCommand(modes::kRtJointImpedance, 0.4F)));
+  auto short_torques = JointCommand(modes::kRtJointPosition, 0.4F);
+  short_torques.joint_cmd().torques().clear();
+  EXPECT_FALSE(FollowMotionCommand(state_, short_torques));
+  EXPECT_EQ(state_.joints.positions(), std::vector<double>(7, 0.0));
+}
+
+TEST_F(MotionFollowingTest, NonRealtimeTargetsAreApproachedAtTheirSpeed) {
+  const auto now = SimState::Clock::now();
+  state_.SwitchMode(modes::kNrtJointPosition);
+  ASSERT_TRUE(FollowMotionCommand(state_, JointCommand(modes::kNrtJointPosition, 1.0F)));
+  state_.Step(now + 500ms);
+  const double halfway = state_.joints.positions()[0];
+  EXPECT_GT(halfway, 0.0);
+  EXPECT_LT(halfway, 1.0);
+  const auto sample = ComposeBasicStreamData(state_, std::chrono::system_clock::now());
+  EXPECT_GT(sample.joint_states().dtheta()[0], 0.0F) << "a moving arm reports motor velocities";
+}
+
+TEST_F(MotionFollowingTest, CartesianModesMoveTheTcp) {
+  state_.SwitchMode(modes::kRtCartesianMotionForce);
+  uvo_msgs::msg::MotionCommands command = JointCommand(modes::kRtCartesianMotionForce, 0.0F);
+  command.cartesian_cmd().pose() = {0.1F, 0.2F, 0.3F, 1.0F, 0.0F, 0.0F, 0.0F};
+  ASSERT_TRUE(FollowMotionCommand(state_, command));
+  EXPECT_EQ(state_.tcp_pose, command.cartesian_cmd().pose());
+}
+
+TEST(SamplesTest, SamplesCarryTheStateOfTheRobot) {
+  SimOptions options;
+  options.external_axes = 2;
+  SimState state(CompleteOptions(options), SimState::Clock::now());
+  state.SwitchMode(modes::kNrtPlanExecution);
+  state.busy_override = true;
+  state.timeliness_failures = 42;
+  state.status.primary = -1;
+  state.status.secondary = 65535;
+  const auto now = SimState::Clock::now();
+
+  const auto rt = ComposeRealtimeStates(state, now);
+  EXPECT_TRUE(rt.control_states().busy());
+  EXPECT_EQ(rt.control_states().mode(), modes::kNrtPlanExecution);
+  EXPECT_EQ(rt.control_states().timeliness_failure_count(), 42);
+  EXPECT_FLOAT_EQ(rt.gripper_data().width(), 0.1F);
+
+  const auto stamp = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000) + 250ms);
+  const auto basic = ComposeBasicStreamData(state, stamp);
+  EXPECT_EQ(basic.status().primary_status(), -1);
+  EXPECT_EQ(basic.status().secondary_status(), 65535);
+  EXPECT_EQ(basic.joint_states().q().size(), 9U);
+  EXPECT_EQ(basic.joint_states().temperature().size(), 9U);
+  EXPECT_EQ(basic.timestamp().sec(), 1700000000);
+  EXPECT_EQ(basic.timestamp().nanosec(), 250000000U);
+  EXPECT_EQ(ComposeExtraStreamData(state).joint_targets().q_d().size(), 9U);
+}
+
+}  // namespace
+}  // namespace zantic::sim
