@@ -1,10 +1,9 @@
 // Encoding and decoding cost of the two real-time messages (ns per message).
 
-#include <benchmark/benchmark.h>
-
 #include <cstddef>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <fastdds/rtps/common/SerializedPayload.h>
 
 #include "msgs/uvo_msgs/msg/MotionCommands.hpp"

@@ -1,12 +1,13 @@
 // The per-field interface of the message classes.
 
-#include <gtest/gtest.h>
-
+#include <array>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "message_types.hpp"
 
@@ -21,7 +22,8 @@ static_assert(std::is_same_v<decltype(std::declval<const uvo::RPCReply&>().cmd_i
 static_assert(std::is_same_v<decltype(std::declval<uvo::RPCReply&>().cmd_id()), int32_t&>);
 static_assert(std::is_same_v<decltype(std::declval<const uvo::RPCReply&>().string_values()),
                              const std::vector<std::string>&>);
-static_assert(std::is_same_v<decltype(std::declval<uvo::MotionCommands&>().joint_cmd()), uvo::JointCmd&>);
+static_assert(
+    std::is_same_v<decltype(std::declval<uvo::MotionCommands&>().joint_cmd()), uvo::JointCmd&>);
 static_assert(std::is_same_v<decltype(std::declval<const uvo::RPCRequest&>().cmd_text()),
                              const uvo::CommandText&>);
 

@@ -1,11 +1,13 @@
 // Maximum sizes of the records, the bounded command text and fields beyond their bounds.
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "message_types.hpp"
 
@@ -32,22 +34,23 @@ TEST_P(MaxSizeTest, CountsPaddingFromTheGivenOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, MaxSizeTest,
-    ::testing::Values(MaxSizeCase{"StreamStatus", &qel::StreamStatus::getMaxCdrSerializedSize, 0, 30},
-                      MaxSizeCase{"StreamStatus", &qel::StreamStatus::getMaxCdrSerializedSize, 1, 31},
-                      MaxSizeCase{"JointStates", &qel::JointStates::getMaxCdrSerializedSize, 0, 4848},
-                      MaxSizeCase{"CartesianStates", &qel::CartesianStates::getMaxCdrSerializedSize, 0, 152},
-                      MaxSizeCase{"Time", &qel::Time::getMaxCdrSerializedSize, 0, 8},
-                      MaxSizeCase{"Time", &qel::Time::getMaxCdrSerializedSize, 1, 11},
-                      MaxSizeCase{"JointTargets", &qel::JointTargets::getMaxCdrSerializedSize, 0, 808},
-                      MaxSizeCase{"CartesianTargets", &qel::CartesianTargets::getMaxCdrSerializedSize, 0, 76},
-                      MaxSizeCase{"JointCmd", &uvo::JointCmd::getMaxCdrSerializedSize, 0, 2430},
-                      MaxSizeCase{"CartesianCmd", &uvo::CartesianCmd::getMaxCdrSerializedSize, 0, 120},
-                      MaxSizeCase{"ToolData", &uvo::ToolData::getMaxCdrSerializedSize, 0, 328},
-                      MaxSizeCase{"ControlStates", &uvo::ControlStates::getMaxCdrSerializedSize, 0, 18},
-                      MaxSizeCase{"ControlStates", &uvo::ControlStates::getMaxCdrSerializedSize, 4, 14},
-                      MaxSizeCase{"GripperData", &uvo::GripperData::getMaxCdrSerializedSize, 0, 9},
-                      MaxSizeCase{"EventLog", &qel::EventLog::getMaxCdrSerializedSize, 2, 1046},
-                      MaxSizeCase{"key of RPCReply", &uvo::RPCReply::getKeyMaxCdrSerializedSize, 5, 5}));
+    ::testing::Values(
+        MaxSizeCase{"StreamStatus", &qel::StreamStatus::getMaxCdrSerializedSize, 0, 30},
+        MaxSizeCase{"StreamStatus", &qel::StreamStatus::getMaxCdrSerializedSize, 1, 31},
+        MaxSizeCase{"JointStates", &qel::JointStates::getMaxCdrSerializedSize, 0, 4848},
+        MaxSizeCase{"CartesianStates", &qel::CartesianStates::getMaxCdrSerializedSize, 0, 152},
+        MaxSizeCase{"Time", &qel::Time::getMaxCdrSerializedSize, 0, 8},
+        MaxSizeCase{"Time", &qel::Time::getMaxCdrSerializedSize, 1, 11},
+        MaxSizeCase{"JointTargets", &qel::JointTargets::getMaxCdrSerializedSize, 0, 808},
+        MaxSizeCase{"CartesianTargets", &qel::CartesianTargets::getMaxCdrSerializedSize, 0, 76},
+        MaxSizeCase{"JointCmd", &uvo::JointCmd::getMaxCdrSerializedSize, 0, 2430},
+        MaxSizeCase{"CartesianCmd", &uvo::CartesianCmd::getMaxCdrSerializedSize, 0, 120},
+        MaxSizeCase{"ToolData", &uvo::ToolData::getMaxCdrSerializedSize, 0, 328},
+        MaxSizeCase{"ControlStates", &uvo::ControlStates::getMaxCdrSerializedSize, 0, 18},
+        MaxSizeCase{"ControlStates", &uvo::ControlStates::getMaxCdrSerializedSize, 4, 14},
+        MaxSizeCase{"GripperData", &uvo::GripperData::getMaxCdrSerializedSize, 0, 9},
+        MaxSizeCase{"EventLog", &qel::EventLog::getMaxCdrSerializedSize, 2, 1046},
+        MaxSizeCase{"key of RPCReply", &uvo::RPCReply::getKeyMaxCdrSerializedSize, 5, 5}));
 
 TEST(SerializedSizeTest, CountsPaddingFromTheGivenOffset) {
   qel::EventLog event;
@@ -105,8 +108,8 @@ TEST(BoundsTest, LargestRequestFitsTheTypeSize) {
   request.byte_data(std::vector<uint8_t>(uvo::kMaxByteDataLength, 0x5A));
   request.int_params(std::vector<int32_t>(kUnboundedSequenceElements, 1));
   request.float_params(std::vector<float>(kUnboundedSequenceElements, 1.0F));
-  request.string_params(
-      std::vector<std::string>(kUnboundedSequenceElements, Repeated('s', kUnboundedTextCharacters)));
+  request.string_params(std::vector<std::string>(kUnboundedSequenceElements,
+                                                 Repeated('s', kUnboundedTextCharacters)));
   request.tool_data().name(Repeated('n', kUnboundedTextCharacters));
   uvo::RPCRequestPubSubType support;
   SerializedPayload_t payload(support.m_typeSize);

@@ -1,13 +1,16 @@
 // Exact bytes on the wire, decoding of hand-made payloads and rejection of malformed ones.
 
-#include <gtest/gtest.h>
-
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "message_types.hpp"
 
@@ -45,8 +48,8 @@ Bytes Encode(const typename TypeSupport::type& message) {
   TypeSupport support;
   SerializedPayload_t payload(support.m_typeSize);
   EXPECT_TRUE(support.serialize(const_cast<typename TypeSupport::type*>(&message), &payload));
-  EXPECT_EQ(payload.length, support.getSerializedSizeProvider(
-                                const_cast<typename TypeSupport::type*>(&message))());
+  EXPECT_EQ(payload.length,
+            support.getSerializedSizeProvider(const_cast<typename TypeSupport::type*>(&message))());
   return Bytes(payload.data, payload.data + payload.length);
 }
 
@@ -96,18 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
                        return Encode<qel::RPCRequestPubSubType>(request);
                      },
                      Hex("00 01 00 00 | 08 01")},
-        EncodingCase{"heartbeat: one false byte", [] { return Encode<std_msgs::msg::BoolPubSubType>({}); },
+        EncodingCase{"heartbeat: one false byte",
+                     [] { return Encode<std_msgs::msg::BoolPubSubType>({}); },
                      Hex("00 01 00 00 | 00")},
-        EncodingCase{"event log: 2 padding bytes before the id, empty texts as length 1 and NUL",
-                     [] {
-                       qel::EventLog event;
-                       event.level(3);
-                       event.id(0x01020304);
-                       event.consequences(std::string("a\0b", 3));
-                       return Encode<qel::EventLogPubSubType>(event);
-                     },
-                     Hex("00 01 00 00 | 03 00 00 00 | 04 03 02 01 | 01 00 00 00 | 00 00 00 00 |"
-                         "04 00 00 00 | 61 00 62 00 | 01 00 00 00 | 00 00 00 00 | 01 00 00 00 | 00")},
+        EncodingCase{
+            "event log: 2 padding bytes before the id, empty texts as length 1 and NUL",
+            [] {
+              qel::EventLog event;
+              event.level(3);
+              event.id(0x01020304);
+              event.consequences(std::string("a\0b", 3));
+              return Encode<qel::EventLogPubSubType>(event);
+            },
+            Hex("00 01 00 00 | 03 00 00 00 | 04 03 02 01 | 01 00 00 00 | 00 00 00 00 |"
+                "04 00 00 00 | 61 00 62 00 | 01 00 00 00 | 00 00 00 00 | 01 00 00 00 | 00")},
         EncodingCase{"real-time states: 7 padding bytes before the 8-byte count, 2 after the mode",
                      [] {
                        uvo::RealtimeStates states;
@@ -130,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                        commands.cartesian_cmd().duration(1.0F);
                        return Encode<uvo::MotionCommandsPubSubType>(commands);
                      },
-                     kLittleEndianHeader + Hex("01 00 00 00 00 00 00 00 | 02 00 00 00") + Zeros(24) +
-                         Zeros(4) + Hex("00 01 | 00 00") + Zeros(116) + Hex("00 00 80 3F") +
-                         Zeros(8)},
+                     kLittleEndianHeader + Hex("01 00 00 00 00 00 00 00 | 02 00 00 00") +
+                         Zeros(24) + Zeros(4) + Hex("00 01 | 00 00") + Zeros(116) +
+                         Hex("00 00 80 3F") + Zeros(8)},
         EncodingCase{"robot-service request: a 10-character command text as length 11",
                      [] {
                        uvo::RPCRequest request;
@@ -145,20 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
                              "30 31 32 33 | 34 35 36 37 | 38 39 00 00 | 00 00 00 00 |"
                              "01 00 00 00 | 00 00 00 00") +
                          Zeros(68)},
-        EncodingCase{"robot-service reply: 3 padding bytes after the bool, octets unpadded",
-                     [] {
-                       uvo::RPCReply reply;
-                       reply.cmd_id(22);
-                       reply.success(true);
-                       reply.int_values({-1});
-                       reply.byte_data({0xAB, 0xCD});
-                       reply.tool_data().tcp_pose()[6] = 1.0F;
-                       return Encode<uvo::RPCReplyPubSubType>(reply);
-                     },
-                     kLittleEndianHeader +
-                         Hex("16 00 00 00 | 01 00 00 00 | 01 00 00 00 | FF FF FF FF | 00 00 00 00 |"
-                             "00 00 00 00 | 02 00 00 00 | AB CD 00 00 | 01 00 00 00 | 00 00 00 00") +
-                         Zeros(64) + Hex("00 00 80 3F")},
+        EncodingCase{
+            "robot-service reply: 3 padding bytes after the bool, octets unpadded",
+            [] {
+              uvo::RPCReply reply;
+              reply.cmd_id(22);
+              reply.success(true);
+              reply.int_values({-1});
+              reply.byte_data({0xAB, 0xCD});
+              reply.tool_data().tcp_pose()[6] = 1.0F;
+              return Encode<uvo::RPCReplyPubSubType>(reply);
+            },
+            kLittleEndianHeader +
+                Hex("16 00 00 00 | 01 00 00 00 | 01 00 00 00 | FF FF FF FF | 00 00 00 00 |"
+                    "00 00 00 00 | 02 00 00 00 | AB CD 00 00 | 01 00 00 00 | 00 00 00 00") +
+                Zeros(64) + Hex("00 00 80 3F")},
         EncodingCase{"basic stream data: status words, 2 padding bytes, then the joint states",
                      [] {
                        qel::AllBasicStreamData data;
@@ -171,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                        data.timestamp().nanosec(2);
                        return Encode<qel::AllBasicStreamDataPubSubType>(data);
                      },
-                     kLittleEndianHeader + Hex("FF FF FF FF | 00 00 00 00 00 01 00 00") + Zeros(17) +
-                         Hex("01 | 00 00 | 01 00 00 00 | 00 00 80 3F") + Zeros(11 * 4 + 152) +
-                         Hex("01 00 00 00 | 02 00 00 00")},
+                     kLittleEndianHeader + Hex("FF FF FF FF | 00 00 00 00 00 01 00 00") +
+                         Zeros(17) + Hex("01 | 00 00 | 01 00 00 00 | 00 00 80 3F") +
+                         Zeros(11 * 4 + 152) + Hex("01 00 00 00 | 02 00 00 00")},
         EncodingCase{"extra stream data: joint targets, then Cartesian targets",
                      [] {
                        qel::AllExtraStreamData data;
@@ -181,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                        data.cartesian_targets().tcp_pose_d()[0] = 1.0F;
                        return Encode<qel::AllExtraStreamDataPubSubType>(data);
                      },
-                     kLittleEndianHeader + Hex("01 00 00 00 | 00 00 00 3F | 00 00 00 00 | 00 00 80 3F") +
+                     kLittleEndianHeader +
+                         Hex("01 00 00 00 | 00 00 00 3F | 00 00 00 00 | 00 00 80 3F") +
                          Zeros(72)}));
 
 TEST(DecodingTest, ReadsBigEndianPayloads) {
@@ -225,8 +232,8 @@ TEST(DecodingTest, ReadsSignedAndUnsignedWordsAsTheirTypes) {
   data.status().secondary_status(65535);
   data.status().primary_status(-1);
   qel::AllBasicStreamData decoded;
-  ASSERT_TRUE(Decode<qel::AllBasicStreamDataPubSubType>(Encode<qel::AllBasicStreamDataPubSubType>(data),
-                                                        decoded));
+  ASSERT_TRUE(Decode<qel::AllBasicStreamDataPubSubType>(
+      Encode<qel::AllBasicStreamDataPubSubType>(data), decoded));
   EXPECT_EQ(decoded.status().secondary_status(), 65535);
   EXPECT_EQ(decoded.status().primary_status(), -1);
 }
@@ -289,14 +296,17 @@ INSTANTIATE_TEST_SUITE_P(
                           Hex("01 00 00 00 | 00 00 00 00") + Zeros(68)},
         MalformedCase{"text count of 2^32 - 1", DecoderOf<qel::RPCReplyPubSubType>(),
                       Hex("00 01 00 00 | 03 00 01 00 | FF FF FF FF | 00 00 00 00")},
-        MalformedCase{"more texts than the remaining bytes can hold", DecoderOf<qel::RPCReplyPubSubType>(),
+        MalformedCase{"more texts than the remaining bytes can hold",
+                      DecoderOf<qel::RPCReplyPubSubType>(),
                       Hex("00 01 00 00 | 03 00 01 00 | 04 00 00 00 | 01 00 00 00 | 00 00 00 00")},
         MalformedCase{"text length beyond the payload", DecoderOf<qel::EventLogPubSubType>(),
                       Hex("00 01 00 00 | 01 00 00 00 | 01 00 00 00 | FF FF FF 7F | 61 62 00 00")},
-        MalformedCase{"float count beyond the payload", DecoderOf<qel::AllExtraStreamDataPubSubType>(),
+        MalformedCase{"float count beyond the payload",
+                      DecoderOf<qel::AllExtraStreamDataPubSubType>(),
                       kLittleEndianHeader + Hex("02 00 00 00 | 00 00 80 3F")},
         MalformedCase{"more waypoints than the remaining bytes can hold",
-                      DecoderOf<uvo::MotionCommandsPubSubType>(), TwoWaypointsWithoutTheirBytes()}));
+                      DecoderOf<uvo::MotionCommandsPubSubType>(),
+                      TwoWaypointsWithoutTheirBytes()}));
 
 }  // namespace
 }  // namespace zantic::msgs::testing

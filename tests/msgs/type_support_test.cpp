@@ -1,12 +1,12 @@
 // Registration, round trips and rejection of damaged payloads, for all ten message types.
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include <gtest/gtest.h>
 
 #include "message_types.hpp"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -38,15 +38,13 @@ struct Bounded;
 
 /// C++ type of a field of wire type `Wire`.
 template <class Wire>
-struct StoredOf
-{
-    using type = Wire;
+struct StoredOf {
+  using type = Wire;
 };
 
 template <class Sequence, std::size_t MaxElements>
-struct StoredOf<Bounded<Sequence, MaxElements>>
-{
-    using type = Sequence;
+struct StoredOf<Bounded<Sequence, MaxElements>> {
+  using type = Sequence;
 };
 
 template <class Wire>
@@ -58,243 +56,213 @@ concept Scalar = std::is_arithmetic_v<T>;
 
 /// A message class: it lists its fields for the codec.
 template <class T>
-concept WireRecord = requires { T::WireVisit([](auto) {}); };
+concept WireRecord = requires {
+  T::WireVisit([](auto) {});
+};
 
 /// Offset of the first byte at or after `offset` that is aligned to `size` (1, 2, 4 or 8).
-constexpr std::size_t Aligned(std::size_t offset, std::size_t size)
-{
-    return (offset + size - 1) / size * size;
+constexpr std::size_t Aligned(std::size_t offset, std::size_t size) {
+  return (offset + size - 1) / size * size;
 }
 
 /// End offset of `count` numbers of type T from `offset`; no padding when there are none.
 template <Scalar T>
-constexpr std::size_t ScalarsEnd(std::size_t offset, std::size_t count)
-{
-    return count == 0 ? offset : Aligned(offset, sizeof(T)) + count * sizeof(T);
+constexpr std::size_t ScalarsEnd(std::size_t offset, std::size_t count) {
+  return count == 0 ? offset : Aligned(offset, sizeof(T)) + count * sizeof(T);
 }
 
 template <class Wire>
 struct Codec;
 
 template <Scalar T>
-struct Codec<T>
-{
-    static constexpr std::size_t kMinWireSize = sizeof(T);
-    static constexpr bool kFixedSize = true;
+struct Codec<T> {
+  static constexpr std::size_t kMinWireSize = sizeof(T);
+  static constexpr bool kFixedSize = true;
 
-    static constexpr std::size_t MaxEnd(std::size_t offset) { return ScalarsEnd<T>(offset, 1); }
-    static constexpr std::size_t End(T, std::size_t offset) { return MaxEnd(offset); }
-    static void Write(eprosima::fastcdr::Cdr& cdr, T value) { cdr.serialize(value); }
-    static void Read(eprosima::fastcdr::Cdr& cdr, T& value) { cdr.deserialize(value); }
+  static constexpr std::size_t MaxEnd(std::size_t offset) { return ScalarsEnd<T>(offset, 1); }
+  static constexpr std::size_t End(T, std::size_t offset) { return MaxEnd(offset); }
+  static void Write(eprosima::fastcdr::Cdr& cdr, T value) { cdr.serialize(value); }
+  static void Read(eprosima::fastcdr::Cdr& cdr, T& value) { cdr.deserialize(value); }
 };
 
 /// Fixed arrays of numbers or bools: the elements only. A bool element whose byte is
 /// neither 0 nor 1 keeps its earlier value (Fast CDR's reading of bool arrays).
 template <Scalar T, std::size_t N>
-struct Codec<std::array<T, N>>
-{
-    static constexpr std::size_t kMinWireSize = N * sizeof(T);
-    static constexpr bool kFixedSize = true;
+struct Codec<std::array<T, N>> {
+  static constexpr std::size_t kMinWireSize = N * sizeof(T);
+  static constexpr bool kFixedSize = true;
 
-    static constexpr std::size_t MaxEnd(std::size_t offset) { return ScalarsEnd<T>(offset, N); }
-    static constexpr std::size_t End(const std::array<T, N>&, std::size_t offset) { return MaxEnd(offset); }
-    static void Write(eprosima::fastcdr::Cdr& cdr, const std::array<T, N>& value)
-    {
-        cdr.serializeArray(value.data(), N);
-    }
-    static void Read(eprosima::fastcdr::Cdr& cdr, std::array<T, N>& value) { cdr.deserializeArray(value.data(), N); }
+  static constexpr std::size_t MaxEnd(std::size_t offset) { return ScalarsEnd<T>(offset, N); }
+  static constexpr std::size_t End(const std::array<T, N>&, std::size_t offset) {
+    return MaxEnd(offset);
+  }
+  static void Write(eprosima::fastcdr::Cdr& cdr, const std::array<T, N>& value) {
+    cdr.serializeArray(value.data(), N);
+  }
+  static void Read(eprosima::fastcdr::Cdr& cdr, std::array<T, N>& value) {
+    cdr.deserializeArray(value.data(), N);
+  }
 };
 
 /// Texts: a 32-bit length counting the NUL, the characters and the NUL.
 template <std::size_t MaxCharacters>
-struct TextCodec
-{
-    static constexpr std::size_t kMinWireSize = 4;
-    static constexpr bool kFixedSize = false;
+struct TextCodec {
+  static constexpr std::size_t kMinWireSize = 4;
+  static constexpr bool kFixedSize = false;
 
-    static constexpr std::size_t MaxEnd(std::size_t offset) { return TextEnd(offset, MaxCharacters); }
-    static constexpr std::size_t TextEnd(std::size_t offset, std::size_t characters)
-    {
-        return Aligned(offset, 4) + 4 + characters + 1;
-    }
+  static constexpr std::size_t MaxEnd(std::size_t offset) { return TextEnd(offset, MaxCharacters); }
+  static constexpr std::size_t TextEnd(std::size_t offset, std::size_t characters) {
+    return Aligned(offset, 4) + 4 + characters + 1;
+  }
 };
 
 template <>
-struct Codec<std::string> : TextCodec<kUnboundedTextCharacters>
-{
-    static std::size_t End(const std::string& value, std::size_t offset) { return TextEnd(offset, value.size()); }
-    static void Write(eprosima::fastcdr::Cdr& cdr, const std::string& value) { WriteText(cdr, value); }
-    static void Read(eprosima::fastcdr::Cdr& cdr, std::string& value) { value.assign(ReadText(cdr)); }
+struct Codec<std::string> : TextCodec<kUnboundedTextCharacters> {
+  static std::size_t End(const std::string& value, std::size_t offset) {
+    return TextEnd(offset, value.size());
+  }
+  static void Write(eprosima::fastcdr::Cdr& cdr, const std::string& value) {
+    WriteText(cdr, value);
+  }
+  static void Read(eprosima::fastcdr::Cdr& cdr, std::string& value) { value.assign(ReadText(cdr)); }
 };
 
 /// The bounded text: read in whole, cut at its bound, and assigned as a whole so that no
 /// character of an earlier, longer text stays behind the new one.
 template <std::size_t N>
-struct Codec<eprosima::fastrtps::fixed_string<N>> : TextCodec<N>
-{
-    using Text = eprosima::fastrtps::fixed_string<N>;
+struct Codec<eprosima::fastrtps::fixed_string<N>> : TextCodec<N> {
+  using Text = eprosima::fastrtps::fixed_string<N>;
 
-    static std::size_t End(const Text& value, std::size_t offset) { return TextCodec<N>::TextEnd(offset, value.size()); }
-    static void Write(eprosima::fastcdr::Cdr& cdr, const Text& value) { WriteText(cdr, {value.c_str(), value.size()}); }
-    static void Read(eprosima::fastcdr::Cdr& cdr, Text& value)
-    {
-        const std::string_view characters = ReadText(cdr);
-        Text received;
-        received.assign(characters.data(), characters.size());
-        value = received;
-    }
+  static std::size_t End(const Text& value, std::size_t offset) {
+    return TextCodec<N>::TextEnd(offset, value.size());
+  }
+  static void Write(eprosima::fastcdr::Cdr& cdr, const Text& value) {
+    WriteText(cdr, {value.c_str(), value.size()});
+  }
+  static void Read(eprosima::fastcdr::Cdr& cdr, Text& value) {
+    const std::string_view characters = ReadText(cdr);
+    Text received;
+    received.assign(characters.data(), characters.size());
+    value = received;
+  }
 };
 
 /// Sequences: a 32-bit element count, then the elements. The count is checked against
 /// the bytes left before the container grows.
 template <class T, std::size_t MaxElements>
-struct SequenceCodec
-{
-    using Sequence = std::vector<T>;
-    using Element = Codec<T>;
+struct SequenceCodec {
+  using Sequence = std::vector<T>;
+  using Element = Codec<T>;
 
-    static constexpr std::size_t kMinWireSize = 4;
-    static constexpr bool kFixedSize = false;
+  static constexpr std::size_t kMinWireSize = 4;
+  static constexpr bool kFixedSize = false;
 
-    static constexpr std::size_t MaxEnd(std::size_t offset)
-    {
-        std::size_t end = Aligned(offset, 4) + 4;
-        if constexpr (Scalar<T>)
-        {
-            return ScalarsEnd<T>(end, MaxElements);
-        }
-        else
-        {
-            for (std::size_t i = 0; i < MaxElements; ++i)
-            {
-                end = Element::MaxEnd(end);
-            }
-            return end;
-        }
+  static constexpr std::size_t MaxEnd(std::size_t offset) {
+    std::size_t end = Aligned(offset, 4) + 4;
+    if constexpr (Scalar<T>) {
+      return ScalarsEnd<T>(end, MaxElements);
+    } else {
+      for (std::size_t i = 0; i < MaxElements; ++i) {
+        end = Element::MaxEnd(end);
+      }
+      return end;
     }
+  }
 
-    static constexpr std::size_t End(const Sequence& value, std::size_t offset)
-    {
-        std::size_t end = Aligned(offset, 4) + 4;
-        if constexpr (Scalar<T>)
-        {
-            return ScalarsEnd<T>(end, value.size());
-        }
-        else
-        {
-            for (const T& element : value)
-            {
-                end = Element::End(element, end);
-            }
-            return end;
-        }
+  static constexpr std::size_t End(const Sequence& value, std::size_t offset) {
+    std::size_t end = Aligned(offset, 4) + 4;
+    if constexpr (Scalar<T>) {
+      return ScalarsEnd<T>(end, value.size());
+    } else {
+      for (const T& element : value) {
+        end = Element::End(element, end);
+      }
+      return end;
     }
+  }
 
-    static void Write(eprosima::fastcdr::Cdr& cdr, const Sequence& value)
-    {
-        cdr.serialize(static_cast<uint32_t>(value.size()));
-        if constexpr (Scalar<T>)
-        {
-            if (!value.empty())
-            {
-                cdr.serializeArray(value.data(), value.size());
-            }
-        }
-        else
-        {
-            for (const T& element : value)
-            {
-                Element::Write(cdr, element);
-            }
-        }
+  static void Write(eprosima::fastcdr::Cdr& cdr, const Sequence& value) {
+    cdr.serialize(static_cast<uint32_t>(value.size()));
+    if constexpr (Scalar<T>) {
+      if (!value.empty()) {
+        cdr.serializeArray(value.data(), value.size());
+      }
+    } else {
+      for (const T& element : value) {
+        Element::Write(cdr, element);
+      }
     }
+  }
 
-    static void Read(eprosima::fastcdr::Cdr& cdr, Sequence& value)
-    {
-        uint32_t count = 0;
-        cdr.deserialize(count);
-        RequireRemaining(cdr, count * Element::kMinWireSize);
-        value.resize(count);
-        if constexpr (Scalar<T>)
-        {
-            if (count != 0)
-            {
-                cdr.deserializeArray(value.data(), count);
-            }
-        }
-        else
-        {
-            for (T& element : value)
-            {
-                Element::Read(cdr, element);
-            }
-        }
+  static void Read(eprosima::fastcdr::Cdr& cdr, Sequence& value) {
+    uint32_t count = 0;
+    cdr.deserialize(count);
+    RequireRemaining(cdr, count * Element::kMinWireSize);
+    value.resize(count);
+    if constexpr (Scalar<T>) {
+      if (count != 0) {
+        cdr.deserializeArray(value.data(), count);
+      }
+    } else {
+      for (T& element : value) {
+        Element::Read(cdr, element);
+      }
     }
+  }
 };
 
 template <class T>
-struct Codec<std::vector<T>> : SequenceCodec<T, kUnboundedSequenceElements>
-{
-    static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no contiguous storage to encode");
+struct Codec<std::vector<T>> : SequenceCodec<T, kUnboundedSequenceElements> {
+  static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no contiguous storage to encode");
 };
 
 template <class T, std::size_t MaxElements>
-struct Codec<Bounded<std::vector<T>, MaxElements>> : SequenceCodec<T, MaxElements>
-{
-};
+struct Codec<Bounded<std::vector<T>, MaxElements>> : SequenceCodec<T, MaxElements> {};
 
 /// One field of a record: its wire type and the member that holds it.
 template <class Wire, auto Member>
-struct Field
-{
-    using Codec = msgs::Codec<Wire>;
+struct Field {
+  using Codec = msgs::Codec<Wire>;
 
-    template <class R>
-    static constexpr auto& Of(R& record)
-    {
-        return record.*Member;
-    }
+  template <class R>
+  static constexpr auto& Of(R& record) {
+    return record.*Member;
+  }
 };
 
 /// Records: their fields in order, with no padding of their own.
 template <WireRecord R>
-struct Codec<R>
-{
-    static constexpr std::size_t kMinWireSize = []
-    {
-        std::size_t size = 0;
-        R::WireVisit([&](auto field) { size += decltype(field)::Codec::kMinWireSize; });
-        return size;
-    }();
+struct Codec<R> {
+  static constexpr std::size_t kMinWireSize = [] {
+    std::size_t size = 0;
+    R::WireVisit([&](auto field) { size += decltype(field)::Codec::kMinWireSize; });
+    return size;
+  }();
 
-    static constexpr bool kFixedSize = []
-    {
-        bool fixed = true;
-        R::WireVisit([&](auto field) { fixed = fixed && decltype(field)::Codec::kFixedSize; });
-        return fixed;
-    }();
+  static constexpr bool kFixedSize = [] {
+    bool fixed = true;
+    R::WireVisit([&](auto field) { fixed = fixed && decltype(field)::Codec::kFixedSize; });
+    return fixed;
+  }();
 
-    static constexpr std::size_t MaxEnd(std::size_t offset)
-    {
-        R::WireVisit([&](auto field) { offset = decltype(field)::Codec::MaxEnd(offset); });
-        return offset;
-    }
+  static constexpr std::size_t MaxEnd(std::size_t offset) {
+    R::WireVisit([&](auto field) { offset = decltype(field)::Codec::MaxEnd(offset); });
+    return offset;
+  }
 
-    static constexpr std::size_t End(const R& value, std::size_t offset)
-    {
-        R::WireVisit([&](auto field) { offset = decltype(field)::Codec::End(field.Of(value), offset); });
-        return offset;
-    }
+  static constexpr std::size_t End(const R& value, std::size_t offset) {
+    R::WireVisit(
+        [&](auto field) { offset = decltype(field)::Codec::End(field.Of(value), offset); });
+    return offset;
+  }
 
-    static void Write(eprosima::fastcdr::Cdr& cdr, const R& value)
-    {
-        R::WireVisit([&](auto field) { decltype(field)::Codec::Write(cdr, field.Of(value)); });
-    }
+  static void Write(eprosima::fastcdr::Cdr& cdr, const R& value) {
+    R::WireVisit([&](auto field) { decltype(field)::Codec::Write(cdr, field.Of(value)); });
+  }
 
-    static void Read(eprosima::fastcdr::Cdr& cdr, R& value)
-    {
-        R::WireVisit([&](auto field) { decltype(field)::Codec::Read(cdr, field.Of(value)); });
-    }
+  static void Read(eprosima::fastcdr::Cdr& cdr, R& value) {
+    R::WireVisit([&](auto field) { decltype(field)::Codec::Read(cdr, field.Of(value)); });
+  }
 };
 
 }  // namespace zantic::msgs

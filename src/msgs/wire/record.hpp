@@ -35,40 +35,40 @@
 ///   exceptions when the buffer is too short or a bool byte is neither 0 nor 1;
 /// - the key functions of a type without a key, and member-wise equality;
 /// - `WireVisit(visit)`: calls `visit` with a `zantic::msgs::Field` per field, in order.
-#define ZANTIC_WIRE_RECORD(Record, ...)                                                                   \
-public:                                                                                                   \
-    ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_ACCESSORS, Record, __VA_ARGS__)                                      \
-    static constexpr std::size_t getMaxCdrSerializedSize(std::size_t current_alignment = 0)               \
-    {                                                                                                     \
-        return ::zantic::msgs::Codec<Record>::MaxEnd(current_alignment) - current_alignment;              \
-    }                                                                                                     \
-    static std::size_t getCdrSerializedSize(const Record& data, std::size_t current_alignment = 0)        \
-    {                                                                                                     \
-        return ::zantic::msgs::Codec<Record>::End(data, current_alignment) - current_alignment;           \
-    }                                                                                                     \
-    void serialize(::eprosima::fastcdr::Cdr& cdr) const { ::zantic::msgs::Codec<Record>::Write(cdr, *this); } \
-    void deserialize(::eprosima::fastcdr::Cdr& cdr) { ::zantic::msgs::Codec<Record>::Read(cdr, *this); }  \
-    static constexpr std::size_t getKeyMaxCdrSerializedSize(std::size_t current_alignment = 0)            \
-    {                                                                                                     \
-        return current_alignment;                                                                         \
-    }                                                                                                     \
-    static constexpr bool isKeyDefined() { return false; }                                                \
-    void serializeKey(::eprosima::fastcdr::Cdr&) const {}                                                 \
-    bool operator==(const Record&) const = default;                                                       \
-    template <class Visitor>                                                                              \
-    static constexpr void WireVisit(Visitor&& visit)                                                      \
-    {                                                                                                     \
-        ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_VISIT, Record, __VA_ARGS__)                                      \
-    }                                                                                                     \
-                                                                                                          \
-private:                                                                                                  \
-    ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_MEMBER, Record, __VA_ARGS__)
+#define ZANTIC_WIRE_RECORD(Record, ...)                                                            \
+ public:                                                                                           \
+  ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_ACCESSORS, Record, __VA_ARGS__)                                 \
+  static constexpr std::size_t getMaxCdrSerializedSize(std::size_t current_alignment = 0) {        \
+    return ::zantic::msgs::Codec<Record>::MaxEnd(current_alignment) - current_alignment;           \
+  }                                                                                                \
+  static std::size_t getCdrSerializedSize(const Record& data, std::size_t current_alignment = 0) { \
+    return ::zantic::msgs::Codec<Record>::End(data, current_alignment) - current_alignment;        \
+  }                                                                                                \
+  void serialize(::eprosima::fastcdr::Cdr& cdr) const {                                            \
+    ::zantic::msgs::Codec<Record>::Write(cdr, *this);                                              \
+  }                                                                                                \
+  void deserialize(::eprosima::fastcdr::Cdr& cdr) {                                                \
+    ::zantic::msgs::Codec<Record>::Read(cdr, *this);                                               \
+  }                                                                                                \
+  static constexpr std::size_t getKeyMaxCdrSerializedSize(std::size_t current_alignment = 0) {     \
+    return current_alignment;                                                                      \
+  }                                                                                                \
+  static constexpr bool isKeyDefined() { return false; }                                           \
+  void serializeKey(::eprosima::fastcdr::Cdr&) const {}                                            \
+  bool operator==(const Record&) const = default;                                                  \
+  template <class Visitor>                                                                         \
+  static constexpr void WireVisit(Visitor&& visit) {                                               \
+    ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_VISIT, Record, __VA_ARGS__)                                   \
+  }                                                                                                \
+                                                                                                   \
+ private:                                                                                          \
+  ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_MEMBER, Record, __VA_ARGS__)
 
 namespace zantic::msgs {
 
 /// Parameter of a setter and result of a constant getter.
 template <class Wire>
-using In = std::conditional_t<Scalar<Stored<Wire>>, Stored<Wire>, const Stored<Wire>&>;
+using Passed = std::conditional_t<Scalar<Stored<Wire>>, Stored<Wire>, const Stored<Wire>&>;
 
 /// Selects the move setter: an rvalue of the field's own type, for fields that are not
 /// numbers or bools.
@@ -79,35 +79,39 @@ concept MovedIn = std::same_as<Value, Field> && !Scalar<Field>;
 
 // Applies macro(context, entry) to every entry (up to 256).
 #define ZANTIC_WIRE_FOR_EACH(macro, context, ...) \
-    __VA_OPT__(ZANTIC_WIRE_EXPAND(ZANTIC_WIRE_FOR_EACH_STEP(macro, context, __VA_ARGS__)))
+  __VA_OPT__(ZANTIC_WIRE_EXPAND(ZANTIC_WIRE_FOR_EACH_STEP(macro, context, __VA_ARGS__)))
 #define ZANTIC_WIRE_FOR_EACH_STEP(macro, context, entry, ...) \
-    macro(context, entry) __VA_OPT__(ZANTIC_WIRE_FOR_EACH_AGAIN ZANTIC_WIRE_PARENS(macro, context, __VA_ARGS__))
+  macro(context, entry)                                       \
+      __VA_OPT__(ZANTIC_WIRE_FOR_EACH_AGAIN ZANTIC_WIRE_PARENS(macro, context, __VA_ARGS__))
 #define ZANTIC_WIRE_FOR_EACH_AGAIN() ZANTIC_WIRE_FOR_EACH_STEP
 #define ZANTIC_WIRE_PARENS ()
-#define ZANTIC_WIRE_EXPAND(...) ZANTIC_WIRE_EXPAND4(ZANTIC_WIRE_EXPAND4(ZANTIC_WIRE_EXPAND4(ZANTIC_WIRE_EXPAND4(__VA_ARGS__))))
-#define ZANTIC_WIRE_EXPAND4(...) ZANTIC_WIRE_EXPAND3(ZANTIC_WIRE_EXPAND3(ZANTIC_WIRE_EXPAND3(ZANTIC_WIRE_EXPAND3(__VA_ARGS__))))
-#define ZANTIC_WIRE_EXPAND3(...) ZANTIC_WIRE_EXPAND2(ZANTIC_WIRE_EXPAND2(ZANTIC_WIRE_EXPAND2(ZANTIC_WIRE_EXPAND2(__VA_ARGS__))))
+#define ZANTIC_WIRE_EXPAND(...) \
+  ZANTIC_WIRE_EXPAND4(ZANTIC_WIRE_EXPAND4(ZANTIC_WIRE_EXPAND4(ZANTIC_WIRE_EXPAND4(__VA_ARGS__))))
+#define ZANTIC_WIRE_EXPAND4(...) \
+  ZANTIC_WIRE_EXPAND3(ZANTIC_WIRE_EXPAND3(ZANTIC_WIRE_EXPAND3(ZANTIC_WIRE_EXPAND3(__VA_ARGS__))))
+#define ZANTIC_WIRE_EXPAND3(...) \
+  ZANTIC_WIRE_EXPAND2(ZANTIC_WIRE_EXPAND2(ZANTIC_WIRE_EXPAND2(ZANTIC_WIRE_EXPAND2(__VA_ARGS__))))
 #define ZANTIC_WIRE_EXPAND2(...) __VA_ARGS__
 
 // Calls macro(context, name, wire type) for an entry (name, wire type).
-#define ZANTIC_WIRE_ENTRY(macro, context, entry) ZANTIC_WIRE_CALL(macro, context, ZANTIC_WIRE_UNPACK entry)
+#define ZANTIC_WIRE_ENTRY(macro, context, entry) \
+  ZANTIC_WIRE_CALL(macro, context, ZANTIC_WIRE_UNPACK entry)
 #define ZANTIC_WIRE_CALL(macro, ...) macro(__VA_ARGS__)
 #define ZANTIC_WIRE_UNPACK(...) __VA_ARGS__
 
-#define ZANTIC_WIRE_ACCESSORS(Record, entry) ZANTIC_WIRE_ENTRY(ZANTIC_WIRE_ACCESSORS_OF, Record, entry)
-#define ZANTIC_WIRE_ACCESSORS_OF(Record, name, ...)                                     \
-    void name(::zantic::msgs::In<__VA_ARGS__> value) { m_##name = value; }              \
-    template <class Value>                                                              \
-        requires ::zantic::msgs::MovedIn<Value, ::zantic::msgs::Stored<__VA_ARGS__>>    \
-    void name(Value&& value)                                                            \
-    {                                                                                   \
-        m_##name = std::move(value);                                                    \
-    }                                                                                   \
-    ::zantic::msgs::In<__VA_ARGS__> name() const { return m_##name; }                   \
-    ::zantic::msgs::Stored<__VA_ARGS__>& name() { return m_##name; }
+#define ZANTIC_WIRE_ACCESSORS(Record, entry) \
+  ZANTIC_WIRE_ENTRY(ZANTIC_WIRE_ACCESSORS_OF, Record, entry)
+#define ZANTIC_WIRE_ACCESSORS_OF(Record, name, ...)                            \
+  void name(::zantic::msgs::Passed<__VA_ARGS__> value) { m_##name = value; }       \
+  template <class Value>                                                       \
+  requires ::zantic::msgs::MovedIn<Value, ::zantic::msgs::Stored<__VA_ARGS__>> \
+  void name(Value&& value) { m_##name = std::move(value); }                    \
+  ::zantic::msgs::Passed<__VA_ARGS__> name() const { return m_##name; }            \
+  ::zantic::msgs::Stored<__VA_ARGS__>& name() { return m_##name; }
 
 #define ZANTIC_WIRE_VISIT(Record, entry) ZANTIC_WIRE_ENTRY(ZANTIC_WIRE_VISIT_OF, Record, entry)
-#define ZANTIC_WIRE_VISIT_OF(Record, name, ...) visit(::zantic::msgs::Field<__VA_ARGS__, &Record::m_##name>{});
+#define ZANTIC_WIRE_VISIT_OF(Record, name, ...) \
+  visit(::zantic::msgs::Field<__VA_ARGS__, &Record::m_##name>{});
 
 #define ZANTIC_WIRE_MEMBER(Record, entry) ZANTIC_WIRE_ENTRY(ZANTIC_WIRE_MEMBER_OF, Record, entry)
 #define ZANTIC_WIRE_MEMBER_OF(Record, name, ...) ::zantic::msgs::Stored<__VA_ARGS__> m_##name{};

@@ -22,11 +22,10 @@ inline constexpr std::size_t kEncapsulationSize = 4;
 
 /// A DDS type name as a template argument.
 template <std::size_t N>
-struct TypeName
-{
-    constexpr TypeName(const char (&text)[N]) { std::copy_n(text, N, characters); }
+struct TypeName {
+  constexpr TypeName(const char (&text)[N]) { std::copy_n(text, N, characters); }
 
-    char characters[N];
+  char characters[N];
 };
 
 /// Fast DDS type support of a message class, registered as `Name`.
@@ -36,106 +35,94 @@ struct TypeName
 /// into Fast DDS: any failure (a full buffer, a short or malformed payload) returns false.
 /// Types without texts or sequences are bounded and plain and may be constructed in place.
 template <class Message, TypeName Name>
-class TypeSupport final : public eprosima::fastdds::dds::TopicDataType
-{
-public:
-    /// The message class, for the DDS templates.
-    using type = Message;
+class TypeSupport final : public eprosima::fastdds::dds::TopicDataType {
+ public:
+  /// The message class, for the DDS templates.
+  using type = Message;
 
-    /// Whether every sample has the same encoded size.
-    static constexpr bool kFixedSize = Codec<Message>::kFixedSize;
+  /// Whether every sample has the same encoded size.
+  static constexpr bool kFixedSize = Codec<Message>::kFixedSize;
 
-    /// Largest payload: the largest body rounded up to 4 bytes, plus the header.
-    static constexpr uint32_t kTypeSize =
-        static_cast<uint32_t>(Aligned(Message::getMaxCdrSerializedSize(), 4) + kEncapsulationSize);
+  /// Largest payload: the largest body rounded up to 4 bytes, plus the header.
+  static constexpr uint32_t kTypeSize =
+      static_cast<uint32_t>(Aligned(Message::getMaxCdrSerializedSize(), 4) + kEncapsulationSize);
 
-    /// Sets the type name, the type size and the key flag.
-    TypeSupport()
-    {
-        setName(Name.characters);
-        m_typeSize = kTypeSize;
-        m_isGetKeyDefined = Message::isKeyDefined();
+  /// Sets the type name, the type size and the key flag.
+  TypeSupport() {
+    setName(Name.characters);
+    m_typeSize = kTypeSize;
+    m_isGetKeyDefined = Message::isKeyDefined();
+  }
+
+  /// Encodes the message at `data` into `payload`; false when it does not fit.
+  bool serialize(void* data, eprosima::fastrtps::rtps::SerializedPayload_t* payload) override {
+    try {
+      eprosima::fastcdr::FastBuffer buffer(reinterpret_cast<char*>(payload->data),
+                                           payload->max_size);
+      eprosima::fastcdr::Cdr cdr(buffer, eprosima::fastcdr::Cdr::DEFAULT_ENDIAN,
+                                 eprosima::fastcdr::Cdr::DDS_CDR);
+      payload->encapsulation = EncapsulationOf(cdr);
+      cdr.serialize_encapsulation();
+      static_cast<const Message*>(data)->serialize(cdr);
+      payload->length = static_cast<uint32_t>(cdr.getSerializedDataLength());
+      return true;
+    } catch (const std::exception&) {
+      return false;
     }
+  }
 
-    /// Encodes the message at `data` into `payload`; false when it does not fit.
-    bool serialize(void* data, eprosima::fastrtps::rtps::SerializedPayload_t* payload) override
-    {
-        try
-        {
-            eprosima::fastcdr::FastBuffer buffer(reinterpret_cast<char*>(payload->data), payload->max_size);
-            eprosima::fastcdr::Cdr cdr(buffer, eprosima::fastcdr::Cdr::DEFAULT_ENDIAN, eprosima::fastcdr::Cdr::DDS_CDR);
-            payload->encapsulation = EncapsulationOf(cdr);
-            cdr.serialize_encapsulation();
-            static_cast<const Message*>(data)->serialize(cdr);
-            payload->length = static_cast<uint32_t>(cdr.getSerializedDataLength());
-            return true;
-        }
-        catch (const std::exception&)
-        {
-            return false;
-        }
+  /// Decodes `payload` into the message at `data`; false when the payload is short or
+  /// malformed (fields read before the fault keep their new values).
+  bool deserialize(eprosima::fastrtps::rtps::SerializedPayload_t* payload, void* data) override {
+    try {
+      eprosima::fastcdr::FastBuffer buffer(reinterpret_cast<char*>(payload->data), payload->length);
+      eprosima::fastcdr::Cdr cdr(buffer, eprosima::fastcdr::Cdr::DEFAULT_ENDIAN,
+                                 eprosima::fastcdr::Cdr::DDS_CDR);
+      cdr.read_encapsulation();
+      payload->encapsulation = EncapsulationOf(cdr);
+      static_cast<Message*>(data)->deserialize(cdr);
+      return true;
+    } catch (const std::exception&) {
+      return false;
     }
+  }
 
-    /// Decodes `payload` into the message at `data`; false when the payload is short or
-    /// malformed (fields read before the fault keep their new values).
-    bool deserialize(eprosima::fastrtps::rtps::SerializedPayload_t* payload, void* data) override
-    {
-        try
-        {
-            eprosima::fastcdr::FastBuffer buffer(reinterpret_cast<char*>(payload->data), payload->length);
-            eprosima::fastcdr::Cdr cdr(buffer, eprosima::fastcdr::Cdr::DEFAULT_ENDIAN, eprosima::fastcdr::Cdr::DDS_CDR);
-            cdr.read_encapsulation();
-            payload->encapsulation = EncapsulationOf(cdr);
-            static_cast<Message*>(data)->deserialize(cdr);
-            return true;
-        }
-        catch (const std::exception&)
-        {
-            return false;
-        }
+  /// A function giving the payload size of the message at `data` when it is called.
+  std::function<uint32_t()> getSerializedSizeProvider(void* data) override {
+    return [data] {
+      return static_cast<uint32_t>(
+          Message::getCdrSerializedSize(*static_cast<const Message*>(data)) + kEncapsulationSize);
+    };
+  }
+
+  /// A new default message on the heap.
+  void* createData() override { return new Message(); }
+
+  /// Destroys a message made by createData; null is ignored.
+  void deleteData(void* data) override { delete static_cast<Message*>(data); }
+
+  /// The messages have no key: always false, the handle untouched.
+  bool getKey(void*, eprosima::fastrtps::rtps::InstanceHandle_t*, bool) override { return false; }
+
+  /// True for types without texts or sequences.
+  bool is_bounded() const override { return kFixedSize; }
+
+  /// True for types without texts or sequences.
+  bool is_plain() const override { return kFixedSize; }
+
+  /// Default-constructs a message in `memory` for the bounded and plain types; the
+  /// others construct nothing and return false.
+  bool construct_sample(void* memory) const override {
+    if constexpr (kFixedSize) {
+      new (memory) Message();
     }
+    return kFixedSize;
+  }
 
-    /// A function giving the payload size of the message at `data` when it is called.
-    std::function<uint32_t()> getSerializedSizeProvider(void* data) override
-    {
-        return [data]
-        {
-            return static_cast<uint32_t>(Message::getCdrSerializedSize(*static_cast<const Message*>(data)) +
-                                         kEncapsulationSize);
-        };
-    }
-
-    /// A new default message on the heap.
-    void* createData() override { return new Message(); }
-
-    /// Destroys a message made by createData; null is ignored.
-    void deleteData(void* data) override { delete static_cast<Message*>(data); }
-
-    /// The messages have no key: always false, the handle untouched.
-    bool getKey(void*, eprosima::fastrtps::rtps::InstanceHandle_t*, bool) override { return false; }
-
-    /// True for types without texts or sequences.
-    bool is_bounded() const override { return kFixedSize; }
-
-    /// True for types without texts or sequences.
-    bool is_plain() const override { return kFixedSize; }
-
-    /// Default-constructs a message in `memory` for the bounded and plain types; the
-    /// others construct nothing and return false.
-    bool construct_sample(void* memory) const override
-    {
-        if constexpr (kFixedSize)
-        {
-            new (memory) Message();
-        }
-        return kFixedSize;
-    }
-
-private:
-    static uint16_t EncapsulationOf(const eprosima::fastcdr::Cdr& cdr)
-    {
-        return cdr.endianness() == eprosima::fastcdr::Cdr::BIG_ENDIANNESS ? CDR_BE : CDR_LE;
-    }
+ private:
+  static uint16_t EncapsulationOf(const eprosima::fastcdr::Cdr& cdr) {
+    return cdr.endianness() == eprosima::fastcdr::Cdr::BIG_ENDIANNESS ? CDR_BE : CDR_LE;
+  }
 };
 
 }  // namespace zantic::msgs

@@ -6,10 +6,9 @@
 namespace std_msgs::msg {
 
 /// A single bool; the client's heartbeat sends a default one.
-class Bool
-{
-    ZANTIC_WIRE_RECORD(Bool,
-        (data, bool))
+class Bool {
+  ZANTIC_WIRE_RECORD(Bool,
+      (data, bool))
 };
 
 using BoolPubSubType = zantic::msgs::TypeSupport<Bool, "std_msgs::msg::dds_::Bool_">;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,18 +22,18 @@ inline constexpr std::size_t kMaxByteDataLength = 1000000;
 using CommandText = eprosima::fastrtps::fixed_string<kMaxCommandTextLength>;
 
 /// Request of the robot service's remote procedure call.
-class RPCRequest
-{
-    ZANTIC_WIRE_RECORD(RPCRequest,
-        (cmd_id, uint16_t),
-        (int_params, std::vector<int32_t>),
-        (float_params, std::vector<float>),
-        (string_params, std::vector<std::string>),
-        (cmd_text, CommandText),
-        (byte_data, zantic::msgs::Bounded<std::vector<uint8_t>, kMaxByteDataLength>),
-        (tool_data, ToolData))
+class RPCRequest {
+  ZANTIC_WIRE_RECORD(RPCRequest,
+      (cmd_id, uint16_t),
+      (int_params, std::vector<int32_t>),
+      (float_params, std::vector<float>),
+      (string_params, std::vector<std::string>),
+      (cmd_text, CommandText),
+      (byte_data, zantic::msgs::Bounded<std::vector<uint8_t>, kMaxByteDataLength>),
+      (tool_data, ToolData))
 };
 
-using RPCRequestPubSubType = zantic::msgs::TypeSupport<RPCRequest, "uvo_msgs::msg::dds_::RPCRequest_">;
+using RPCRequestPubSubType =
+    zantic::msgs::TypeSupport<RPCRequest, "uvo_msgs::msg::dds_::RPCRequest_">;
 
 }  // namespace uvo_msgs::msg

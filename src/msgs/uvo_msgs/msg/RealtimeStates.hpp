@@ -8,13 +8,13 @@
 namespace uvo_msgs::msg {
 
 /// Real-time states published by the robot.
-class RealtimeStates
-{
-    ZANTIC_WIRE_RECORD(RealtimeStates,
-        (control_states, ControlStates),
-        (gripper_data, GripperData))
+class RealtimeStates {
+  ZANTIC_WIRE_RECORD(RealtimeStates,
+      (control_states, ControlStates),
+      (gripper_data, GripperData))
 };
 
-using RealtimeStatesPubSubType = zantic::msgs::TypeSupport<RealtimeStates, "uvo_msgs::msg::dds_::RealtimeStates_">;
+using RealtimeStatesPubSubType =
+    zantic::msgs::TypeSupport<RealtimeStates, "uvo_msgs::msg::dds_::RealtimeStates_">;
 
 }  // namespace uvo_msgs::msg

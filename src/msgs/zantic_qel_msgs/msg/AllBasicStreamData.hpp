@@ -10,16 +10,15 @@
 namespace zantic_qel_msgs::msg {
 
 /// Basic stream data of the data service: status, joint and Cartesian states.
-class AllBasicStreamData
-{
-    ZANTIC_WIRE_RECORD(AllBasicStreamData,
-        (status, StreamStatus),
-        (joint_states, JointStates),
-        (cartesian_states, CartesianStates),
-        (timestamp, Time))
+class AllBasicStreamData {
+  ZANTIC_WIRE_RECORD(AllBasicStreamData,
+      (status, StreamStatus),
+      (joint_states, JointStates),
+      (cartesian_states, CartesianStates),
+      (timestamp, Time))
 };
 
-using AllBasicStreamDataPubSubType =
-    zantic::msgs::TypeSupport<AllBasicStreamData, "zantic_qel_msgs::msg::dds_::AllBasicStreamData_">;
+using AllBasicStreamDataPubSubType = zantic::msgs::TypeSupport<
+    AllBasicStreamData, "zantic_qel_msgs::msg::dds_::AllBasicStreamData_">;
 
 }  // namespace zantic_qel_msgs::msg

@@ -7,11 +7,10 @@
 namespace zantic_qel_msgs::msg {
 
 /// Target joint positions and velocities, one value per joint.
-class JointTargets
-{
-    ZANTIC_WIRE_RECORD(JointTargets,
-        (q_d, std::vector<float>),    // rad
-        (dq_d, std::vector<float>))   // rad/s
+class JointTargets {
+  ZANTIC_WIRE_RECORD(JointTargets,
+      (q_d, std::vector<float>),    // rad
+      (dq_d, std::vector<float>))   // rad/s
 };
 
 }  // namespace zantic_qel_msgs::msg

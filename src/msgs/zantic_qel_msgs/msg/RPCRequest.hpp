@@ -8,12 +8,12 @@
 namespace zantic_qel_msgs::msg {
 
 /// Request of the data service's remote procedure call.
-class RPCRequest
-{
-    ZANTIC_WIRE_RECORD(RPCRequest,
-        (cmd_id, uint16_t))
+class RPCRequest {
+  ZANTIC_WIRE_RECORD(RPCRequest,
+      (cmd_id, uint16_t))
 };
 
-using RPCRequestPubSubType = zantic::msgs::TypeSupport<RPCRequest, "zantic_qel_msgs::msg::dds_::RPCRequest_">;
+using RPCRequestPubSubType =
+    zantic::msgs::TypeSupport<RPCRequest, "zantic_qel_msgs::msg::dds_::RPCRequest_">;
 
 }  // namespace zantic_qel_msgs::msg
