@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "model/rbd/multi_body.hpp"
+#include "model/rbd/multi_body_config.hpp"
+#include "model/rbd/multi_body_graph.hpp"
+
+namespace zantic::uvo_impl::rbd::parsers {
+
+/// What a robot description yields: the graph of its links and joints, the
+/// multibody made from it and a configuration of that multibody.
+struct ParserResult {
+  /// Links as bodies (inertia in the link frame, zero for links without
+  /// inertial), joints in their links' order: depth-first from the root link,
+  /// children in the document order of their joints; body 0 is the root link,
+  /// fixed to the world.
+  MultiBody mb;
+  /// Zero positions and velocities, kinematics evaluated, gravity zero.
+  MultiBodyConfig mbc;
+  /// The graph `mb` was made from, to attach further bodies.
+  MultiBodyGraph mbg;
+  /// The robot's name attribute.
+  std::string name;
+};
+
+/// Reads a URDF robot description: its <link> and <joint> elements (visual,
+/// collision, limits and everything else are ignored). Joint types revolute and
+/// continuous become Joint::Revolute, prismatic Joint::Prismatic, fixed
+/// Joint::Fixed; axes are normalised; inertials are moved to the link frame.
+/// The root is the one link that is no joint's child. Numbers are read the
+/// same in every locale.
+/// Throws std::runtime_error, naming the fault, for text that is no XML or has
+/// no <robot>, a nameless, repeated or unknown link or joint, another joint
+/// type, a malformed origin, axis or inertial, no root or several roots, a link
+/// with two parents, or joints that form a cycle.
+ParserResult from_urdf(const std::string& content);
+
+}  // namespace zantic::uvo_impl::rbd::parsers

@@ -1,0 +1,188 @@
+#include "rbd_test_support.hpp"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include <Eigen/Geometry>
+
+#include "model/rbd/coriolis.hpp"
+#include "model/rbd/forward_dynamics.hpp"
+#include "model/rbd/jacobian.hpp"
+#include "model/rbd/kinematics.hpp"
+
+namespace zantic::uvo_impl::rbd::testing {
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    throw std::runtime_error("cannot read " + path);
+  }
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::string arm7Urdf() { return readFile(ZANTIC_ARM7_URDF); }
+
+std::string fixtureUrdf(const std::string& fileName) {
+  return readFile(std::string(ZANTIC_MODEL_FIXTURES) + "/" + fileName);
+}
+
+Subject parse(const std::string& urdf, const Eigen::Vector3d& gravity) {
+  parsers::ParserResult result = parsers::from_urdf(urdf);
+  Subject subject{result.mb, result.mbc};
+  subject.mbc.gravity = gravity;
+  return subject;
+}
+
+Subject armWithTool(const PTransform& tcp) {
+  parsers::ParserResult result = parsers::from_urdf(arm7Urdf());
+  const Eigen::Vector3d com(0.01, -0.02, 0.06);
+  const Eigen::Matrix3d inertia = Eigen::Vector3d(0.004, 0.005, 0.002).asDiagonal();
+  result.mbg.addBody(Body(RBInertia(0.8, 0.8 * com, inertiaToOrigin(inertia, 0.8, com,
+                                                                     Eigen::Matrix3d::Identity())),
+                          "tool"));
+  result.mbg.addJoint(Joint(Joint::Fixed, Eigen::Vector3d::Zero(), "tool_joint"));
+  result.mbg.linkBodies("flange", tcp, "tool", "tool_joint");
+  Subject subject{result.mbg.makeMultiBody(result.mb.body(0).name()), {}};
+  subject.mbc = MultiBodyConfig(subject.mb);
+  subject.mbc.gravity = {0.0, 0.0, 9.81};
+  return subject;
+}
+
+namespace {
+
+std::vector<std::pair<std::string, std::function<Subject()>>> allSubjects() {
+  const PTransform tcp(
+      Eigen::AngleAxisd(0.6, Eigen::Vector3d(1.0, 2.0, 0.5).normalized()).toRotationMatrix(),
+      Eigen::Vector3d(0.02, -0.01, 0.15));
+  return {
+      {"generic_arm7", [] { return parse(arm7Urdf()); }},
+      {"generic_arm7_with_tool", [tcp] { return armWithTool(tcp); }},
+      {"planar_2link", [] { return parse(fixtureUrdf("planar_2link.urdf"), {0.0, 9.81, 0.0}); }},
+      {"branched_arm", [] { return parse(fixtureUrdf("branched_arm.urdf")); }},
+      {"rotated_inertia", [] { return parse(fixtureUrdf("rotated_inertia.urdf")); }},
+  };
+}
+
+}  // namespace
+
+std::vector<std::string> subjectNames() {
+  std::vector<std::string> names;
+  for (const auto& subject : allSubjects()) {
+    names.push_back(subject.first);
+  }
+  return names;
+}
+
+Subject makeSubject(const std::string& name) {
+  for (const auto& [subjectName, factory] : allSubjects()) {
+    if (subjectName == name) {
+      return factory();
+    }
+  }
+  throw std::invalid_argument("no subject " + name);
+}
+
+void setState(Subject& subject, const Eigen::VectorXd& q, const Eigen::VectorXd& alpha) {
+  for (int i = 0; i < subject.mb.nrJoints(); ++i) {
+    if (subject.mb.joint(i).dof() > 0) {
+      subject.mbc.q[i][0] = q(subject.mb.jointPosInDof(i));
+      subject.mbc.alpha[i][0] = alpha(subject.mb.jointPosInDof(i));
+    }
+  }
+  forwardKinematics(subject.mb, subject.mbc);
+  forwardVelocity(subject.mb, subject.mbc);
+}
+
+namespace {
+
+Eigen::VectorXd gather(const Subject& subject, const std::vector<std::vector<double>>& values) {
+  Eigen::VectorXd result(subject.mb.nrDof());
+  for (int i = 0; i < subject.mb.nrJoints(); ++i) {
+    if (subject.mb.joint(i).dof() > 0) {
+      result(subject.mb.jointPosInDof(i)) = values[i][0];
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+Eigen::VectorXd positions(const Subject& subject) { return gather(subject, subject.mbc.q); }
+Eigen::VectorXd velocities(const Subject& subject) { return gather(subject, subject.mbc.alpha); }
+
+Eigen::VectorXd randomVector(std::mt19937& random, int size, double bound) {
+  std::uniform_real_distribution<double> uniform(-bound, bound);
+  Eigen::VectorXd result(size);
+  for (int i = 0; i < size; ++i) {
+    result(i) = uniform(random);
+  }
+  return result;
+}
+
+Eigen::MatrixXd jacobianOf(const Subject& subject, int body, const Eigen::Vector3d& point) {
+  Jacobian jacobian(subject.mb, subject.mb.body(body).name(), point);
+  Eigen::MatrixXd full;
+  jacobian.fullJacobian(subject.mb, jacobian.jacobian(subject.mb, subject.mbc), full);
+  return full;
+}
+
+Eigen::MatrixXd jacobianDotOf(const Subject& subject, int body, const Eigen::Vector3d& point) {
+  Jacobian jacobian(subject.mb, subject.mb.body(body).name(), point);
+  Eigen::MatrixXd full;
+  jacobian.fullJacobian(subject.mb, jacobian.jacobianDot(subject.mb, subject.mbc), full);
+  return full;
+}
+
+Eigen::MatrixXd massMatrix(const Subject& subject) {
+  ForwardDynamics dynamics(subject.mb);
+  dynamics.computeH(subject.mb, subject.mbc);
+  return dynamics.H();
+}
+
+Eigen::VectorXd gravityTorques(const Subject& subject) {
+  ForwardDynamics dynamics(subject.mb);
+  dynamics.computeG(subject.mb, subject.mbc);
+  return dynamics.G();
+}
+
+Eigen::VectorXd coriolisTorques(const Subject& subject) {
+  ForwardDynamics dynamics(subject.mb);
+  dynamics.computeC(subject.mb, subject.mbc);
+  dynamics.computeG(subject.mb, subject.mbc);
+  return dynamics.C() - dynamics.G();
+}
+
+Eigen::MatrixXd coriolisMatrix(const Subject& subject) {
+  Coriolis coriolis(subject.mb);
+  return coriolis.coriolis(subject.mb, subject.mbc);
+}
+
+Eigen::Matrix3d orientation(const Subject& subject, int body) {
+  return subject.mbc.bodyPosW[body].rotation().transpose();
+}
+
+Eigen::Vector3d origin(const Subject& subject, int body) {
+  return subject.mbc.bodyPosW[body].translation();
+}
+
+Eigen::Vector3d centreOfMass(const Subject& subject, int body) {
+  const RBInertia& inertia = subject.mb.body(body).inertia();
+  return inertia.mass() > 0.0 ? Eigen::Vector3d(inertia.momentum() / inertia.mass())
+                              : Eigen::Vector3d::Zero();
+}
+
+Eigen::Matrix3d comInertiaInWorld(const Subject& subject, int body) {
+  const RBInertia& inertia = subject.mb.body(body).inertia();
+  const Eigen::Vector3d com = centreOfMass(subject, body);
+  const Eigen::Matrix3d atCom =
+      inertia.inertia() -
+      inertia.mass() * (com.squaredNorm() * Eigen::Matrix3d::Identity() - com * com.transpose());
+  const Eigen::Matrix3d rotation = orientation(subject, body);
+  return rotation * atCom * rotation.transpose();
+}
+
+}  // namespace zantic::uvo_impl::rbd::testing

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <Eigen/Core>
+
+#include "model/rbd/multi_body.hpp"
+#include "model/rbd/multi_body_config.hpp"
+#include "model/rbd/urdf_parser.hpp"
+
+namespace zantic::uvo_impl::rbd::testing {
+
+/// A multibody with its configuration, as the tests drive it.
+struct Subject {
+  MultiBody mb;
+  MultiBodyConfig mbc;
+};
+
+std::string readFile(const std::string& path);
+
+/// The generic 7-joint arm that the simulated robot serves.
+std::string arm7Urdf();
+
+/// A description from tests/model/fixtures by file name.
+std::string fixtureUrdf(const std::string& fileName);
+
+/// Parses `urdf` and sets the configuration's gravity.
+Subject parse(const std::string& urdf, const Eigen::Vector3d& gravity = {0.0, 0.0, 9.81});
+
+/// The parsed arm with a tool body "tool" fixed to "flange" by "tool_joint",
+/// with its frame at `tcp` (transform from the flange frame).
+Subject armWithTool(const PTransform& tcp);
+
+/// Names of every description the kinematics and dynamics tests run on.
+std::vector<std::string> subjectNames();
+
+/// The description of that name, parsed.
+Subject makeSubject(const std::string& name);
+
+/// Writes positions and velocities in degree-of-freedom order and runs
+/// forward kinematics and velocity.
+void setState(Subject& subject, const Eigen::VectorXd& q, const Eigen::VectorXd& alpha);
+
+/// Positions and velocities in degree-of-freedom order.
+Eigen::VectorXd positions(const Subject& subject);
+Eigen::VectorXd velocities(const Subject& subject);
+
+/// Uniform values in [-bound, bound].
+Eigen::VectorXd randomVector(std::mt19937& random, int size, double bound);
+
+/// 6 x nrDof Jacobian of a point (body frame) of body `body`.
+Eigen::MatrixXd jacobianOf(const Subject& subject, int body,
+                           const Eigen::Vector3d& point = Eigen::Vector3d::Zero());
+Eigen::MatrixXd jacobianDotOf(const Subject& subject, int body,
+                              const Eigen::Vector3d& point = Eigen::Vector3d::Zero());
+
+Eigen::MatrixXd massMatrix(const Subject& subject);
+/// Gravity torques.
+Eigen::VectorXd gravityTorques(const Subject& subject);
+/// Coriolis and centrifugal torques (bias torques less gravity torques).
+Eigen::VectorXd coriolisTorques(const Subject& subject);
+Eigen::MatrixXd coriolisMatrix(const Subject& subject);
+
+/// Rotation of body `body` in the world frame (columns: its axes).
+Eigen::Matrix3d orientation(const Subject& subject, int body);
+Eigen::Vector3d origin(const Subject& subject, int body);
+
+/// Centre of mass of body `body` in its own frame (its origin when massless).
+Eigen::Vector3d centreOfMass(const Subject& subject, int body);
+
+/// Rotational inertia of body `body` about its centre of mass, in world axes.
+Eigen::Matrix3d comInertiaInWorld(const Subject& subject, int body);
+
+}  // namespace zantic::uvo_impl::rbd::testing
