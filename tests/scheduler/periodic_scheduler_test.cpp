@@ -214,7 +214,9 @@ TEST(PeriodicSchedulerTimer, AddTaskRightAfterStopDoesNotRaceTheLastTick) {
                     .ok);
     periodic.Start();
     EXPECT_TRUE(periodic.started());
-    EXPECT_TRUE(Eventually([&] { return added_calls >= 2; }));
+    // A relaxed read learns that ticks ran without ordering their reads of
+    // the task list before this thread: only Stop may do that.
+    EXPECT_TRUE(Eventually([&] { return added_calls.load(std::memory_order_relaxed) >= 2; }));
     periodic.Stop();
     EXPECT_FALSE(periodic.started());
   }
