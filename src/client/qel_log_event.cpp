@@ -1,0 +1,49 @@
+#include "client/qel_log_event.hpp"
+
+#include <chrono>
+
+#include "client/event_log_entry.hpp"
+#include "client/open_channel.hpp"
+
+namespace zantic::uvo_impl {
+namespace {
+
+constexpr int kEventLogDepth = 10;
+
+}  // namespace
+
+QELLogEvent::~QELLogEvent() {
+  subscriber_.reset();
+  // A handler that was already running when the reader went away finishes first.
+  std::lock_guard wait_for_handler(mutex_);
+}
+
+RpcResult QELLogEvent::Init(const middleware2::DefaultNode& node, const std::string& topic_suffix) {
+  subscriber_ = OpenChannel<Subscriber>(
+      kCreatingSubscriberLine, topic_prefix::kRobotLog, topic_suffix, node.participant(),
+      [](Subscriber& subscriber) { subscriber.Init(kEventLogDepth); }, kChannelSetUpPause, [this] { OnEventLog(); },
+      &buffer_, 1U);
+  return Succeeded();
+}
+
+void QELLogEvent::OnEventLog() {
+  uvo::RobotEvent event =
+      ToRobotEvent(buffer_, std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+  const auto console_level = ConsoleLevelOf(event.level);
+  const int id = event.id;
+  std::string description = event.description;
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+  }
+  if (console_level) {
+    base::Logger::instance().log(*console_level, "[Event Log] [{}] {}", id, description);
+  }
+}
+
+std::vector<uvo::RobotEvent> QELLogEvent::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+}  // namespace zantic::uvo_impl

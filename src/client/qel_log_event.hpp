@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/rpc_result.hpp"
+#include "middleware/default_node.hpp"
+#include "middleware/fastdds_subscriber.hpp"
+#include "msgs/zantic_qel_msgs/msg/EventLog.hpp"
+#include "zantic/uvo/data.hpp"
+
+namespace zantic::uvo_impl {
+
+/// The robot's event log: keeps every event received since the client
+/// started, oldest first, stamped with the time of reception, and echoes
+/// each to the console as "[Event Log] [<id>] <description>" at the level
+/// of its severity (information, warning, error, critical; unknown levels
+/// are kept but not printed).
+class QELLogEvent {
+ public:
+  using Subscriber = middleware2::FastDDSSubscriber<zantic_qel_msgs::msg::EventLogPubSubType>;
+
+  QELLogEvent() = default;
+  QELLogEvent(const QELLogEvent&) = delete;
+  QELLogEvent& operator=(const QELLogEvent&) = delete;
+  /// Releases the subscriber first, then waits for a handler still running.
+  virtual ~QELLogEvent();
+
+  /// Subscribes to "zantic_qel/robot_log/" + `topic_suffix` (reliable,
+  /// depth 10). DDS failures are thrown as the middleware's std::runtime_error.
+  RpcResult Init(const middleware2::DefaultNode& node, const std::string& topic_suffix);
+
+  /// Handler of the subscriber: stores the received event, then logs it.
+  void OnEventLog();
+
+  /// A copy of every event received so far, oldest first.
+  std::vector<uvo::RobotEvent> events() const;
+
+ private:
+  zantic_qel_msgs::msg::EventLog buffer_;
+  std::shared_ptr<Subscriber> subscriber_;
+  std::vector<uvo::RobotEvent> events_;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace zantic::uvo_impl

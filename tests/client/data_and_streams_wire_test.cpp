@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/logger.hpp"
+#include "client/robot_service_commands.hpp"
+#include "sim_rig.hpp"
+#include "zantic/sim/data_service.hpp"
+
+namespace zantic::uvo_impl {
+namespace {
+
+using sim::MalformedReply;
+using sim::Service;
+using test::Eventually;
+using test::SimRig;
+
+const RpcResult kOk{true, ""};
+
+class OverWire : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { rig_ = std::make_unique<SimRig>(); }
+  static void TearDownTestSuite() { rig_.reset(); }
+  void TearDown() override {
+    robot().faults(Service::kQel).Clear();
+    robot().faults(Service::kUvo).Clear();
+  }
+
+  static sim::SimulatedRobot& robot() { return rig_->robot; }
+  static UVOClient& client() { return *rig_->client; }
+
+  static std::unique_ptr<SimRig> rig_;
+};
+
+std::unique_ptr<SimRig> OverWire::rig_;
+
+using DataServiceOverWire = OverWire;
+
+TEST_F(DataServiceOverWire, VersionPrimitiveStatesPlanInformationAndConfigurationScore) {
+  auto& rpc = client().qel_data_rpc;
+  std::string version;
+  ASSERT_EQ(rpc.RequestServerVersion(version), kOk);
+  EXPECT_EQ(version, robot().options().qel_version);
+
+  std::vector<std::string> states{"stale"};
+  ASSERT_EQ(rpc.RequestPrimitiveStates(states), kOk);
+  EXPECT_EQ(std::find(states.begin(), states.end(), "stale"), states.end());
+
+  uvo::PlanInfo info;
+  info.velocity_scale = -1.0;
+  ASSERT_EQ(rpc.RequestPlanInfo(info), kOk);
+  EXPECT_EQ(info.velocity_scale, 100.0);
+
+  std::array<double, 3> first{};
+  std::array<double, 3> second{};
+  ASSERT_EQ(rpc.RequestConfigurationScore(first, second), kOk);
+  EXPECT_EQ(first[0], static_cast<double>(sim::kConfigurationScore[2]));
+  EXPECT_EQ(second[2], static_cast<double>(sim::kConfigurationScore[7]));
+}
+
+TEST_F(DataServiceOverWire, FailuresAreReportedAfterASingleRequest) {
+  auto& rpc = client().qel_data_rpc;
+  auto& faults = robot().faults(Service::kQel);
+  const auto requests = [&](std::uint16_t cmd) { return robot().log().CountRequests(Service::kQel, cmd); };
+
+  faults.SetFailure(data_command::kPrimitiveStates, true);
+  std::vector<std::string> states;
+  EXPECT_EQ(rpc.RequestPrimitiveStates(states), RpcResult(false, "Remote procedure failed"));
+
+  const std::size_t version_requests = requests(data_command::kServerVersion);
+  faults.SetWrongEcho(data_command::kServerVersion, true);
+  std::string version;
+  EXPECT_EQ(rpc.RequestServerVersion(version), RpcResult(false, "Failed to request QEL server version"));
+  EXPECT_EQ(requests(data_command::kServerVersion), version_requests + 1);
+
+  faults.SetFailure(data_command::kPlanInfo, true);
+  uvo::PlanInfo info;
+  EXPECT_EQ(rpc.RequestPlanInfo(info), RpcResult(false, "Failed to request plan info"));
+  faults.SetFailure(data_command::kPlanInfo, false);
+  for (const auto malformed : {MalformedReply::kExtraEntry, MalformedReply::kMissingLastEntry}) {
+    faults.SetMalformed(data_command::kPlanInfo, malformed);
+    EXPECT_EQ(rpc.RequestPlanInfo(info),
+              RpcResult(false, "[zantic::uvo::Robot] Size of plan info container is incorrect"));
+  }
+
+  faults.SetMalformed(data_command::kConfigurationScore, MalformedReply::kMissingLastEntry);
+  std::array<double, 3> first{};
+  std::array<double, 3> second{};
+  EXPECT_EQ(rpc.RequestConfigurationScore(first, second), RpcResult(false, std::string(kIncompleteReplyMessage)));
+}
+
+using StreamsOverWire = OverWire;
+
+TEST_F(StreamsOverWire, RobotStatesActionsAndStatusWordsFollowTheStreams) {
+  auto& stream = client().qel_data_stream;
+  ASSERT_TRUE(Eventually([&] { return stream.states().q.size() == 7; }));
+  const uvo::RobotStates states = stream.states();
+  EXPECT_EQ(states.dq.size(), 7U);
+  EXPECT_EQ(states.tcp_pose[3], 1.0) << "the simulated TCP has the identity orientation";
+  EXPECT_EQ(states.ext_wrench_in_world, states.ext_wrench_in_tcp);
+  ASSERT_TRUE(Eventually([&] { return stream.actions().q_d.size() == 7; }));
+
+  sim::StatusWords status;
+  status.secondary = 14;
+  status.primary = -3;
+  status.flags[5] = true;
+  status.flags[7] = true;
+  status.digital_inputs[17] = true;
+  robot().SetStatusWords(status);
+  ASSERT_TRUE(Eventually([&] { return stream.secondary_status() == 14; }));
+  EXPECT_EQ(stream.primary_status(), -3);
+  EXPECT_EQ(stream.status_flags(), 0x0100010000000000ULL);
+  EXPECT_TRUE(stream.digital_inputs()[17]);
+  robot().SetStatusWords({});
+  ASSERT_TRUE(Eventually([&] { return stream.status_flags() == 0; }));
+}
+
+TEST_F(StreamsOverWire, EventsAreKeptWithTheirReceptionTimeAndLoggedByLevel) {
+  const auto count_lines = [](const std::string& text) {
+    const auto history = base::Logger::instance().history();
+    return std::count_if(history.begin(), history.end(), [&](const auto& record) { return record.message == text; });
+  };
+  zantic_qel_msgs::msg::EventLog warning;
+  warning.level(2);
+  warning.id(1234);
+  warning.description("Joint 4 is warm");
+  zantic_qel_msgs::msg::EventLog unknown;
+  unknown.level(7);
+  unknown.id(0xFFFFFFFFU);
+  unknown.description("Unlisted");
+
+  const auto before = std::chrono::system_clock::now();
+  ASSERT_TRUE(robot().PublishEvent(warning));
+  ASSERT_TRUE(robot().PublishEvent(unknown));
+  ASSERT_TRUE(Eventually([&] { return client().qel_log_event.events().size() >= 2; }));
+  const auto events = client().qel_log_event.events();
+  const uvo::RobotEvent& first = events[events.size() - 2];
+  const uvo::RobotEvent& second = events.back();
+  EXPECT_EQ(first.level, uvo::EventLevel::WARNING);
+  EXPECT_EQ(first.id, 1234);
+  EXPECT_EQ(first.description, "Joint 4 is warm");
+  EXPECT_GE(first.timestamp, before);
+  EXPECT_EQ(static_cast<int>(second.level), 7);
+  EXPECT_EQ(second.id, -1);
+  EXPECT_EQ(count_lines("[Event Log] [1234] Joint 4 is warm"), 1);
+  EXPECT_EQ(count_lines("[Event Log] [-1] Unlisted"), 0);
+}
+
+TEST_F(StreamsOverWire, RealtimeStatesCarryModeBusyFlagAndGripper) {
+  auto& states = client().rt_states_sub;
+  ASSERT_TRUE(Eventually([&] { return states.mode() == 1; }));
+  ASSERT_EQ(client().operations_rpc.RequestSwitchMode(7), kOk);
+  EXPECT_TRUE(Eventually([&] { return states.mode() == 7; }));
+  robot().SetBusy(true);
+  EXPECT_TRUE(Eventually([&] { return states.busy(); }));
+  robot().SetBusy(std::nullopt);
+  ASSERT_EQ(client().operations_rpc.RequestSwitchMode(1), kOk);
+  EXPECT_TRUE(Eventually([&] { return states.mode() == 1 && !states.busy(); }));
+
+  ASSERT_EQ(client().operations_rpc.SendRequest(robot_command::kEnableDevice, sim::DeviceSet::kGripper, {1}, {}, {}),
+            kOk);
+  float width = 0.0F;
+  robot().WithState([&](sim::SimState& state) { width = state.devices.gripper().width; });
+  EXPECT_TRUE(Eventually([&] { return states.gripper_states().width == static_cast<double>(width); }));
+  const std::uint64_t count = states.received_states_count.load();
+  EXPECT_TRUE(Eventually([&] { return states.received_states_count.load() >= count + 2; }));
+}
+
+using MotionCommandsOverWire = OverWire;
+
+TEST_F(MotionCommandsOverWire, CountsRestartAfterAResetAndJointSequencesArePadded) {
+  auto& pub = client().motion_commands_pub;
+  auto& log = robot().log();
+  pub.SetDoF(7);
+  // The best-effort reader may match a moment after the client connected.
+  ASSERT_TRUE(Eventually([&] {
+    pub.SendJointCommands(2, {});
+    return log.motion_commands().size() > 0;
+  }));
+
+  uvo_msgs::msg::JointCmd positions;
+  positions.positions({1, 2, 3, 4, 5, 6, 7});
+  uvo_msgs::msg::CartesianCmd cartesian;
+  cartesian.pose({0.4F, 0, 0.3F, 1, 0, 0, 0});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    pub.ResetCommands();
+    log.Clear();
+    ASSERT_EQ(pub.SendJointCommands(5, positions), kOk);
+    ASSERT_EQ(pub.SendCartesianCommands(9, cartesian), kOk);
+    ASSERT_EQ(pub.SendMultiCartesianCommands(11, {cartesian, cartesian}, {{1, 2}, {3, 4}}), kOk);
+    ASSERT_TRUE(log.WaitFor([](const sim::Activity& activity) { return activity.total_motion_commands >= 3; },
+                            std::chrono::milliseconds(3000)));
+    const auto received = log.motion_commands();
+    ASSERT_EQ(received.size(), 3U);
+    const std::vector<float> zeros(7, 0.0F);
+    for (std::size_t i = 0; i < received.size(); ++i) {
+      EXPECT_EQ(received[i].cmd_count(), static_cast<std::int64_t>(i + 1));
+      EXPECT_EQ(received[i].joint_cmd().torques(), zeros) << i;
+      EXPECT_EQ(received[i].joint_cmd().max_acc(), zeros) << i;
+    }
+    EXPECT_EQ(received[0].mode(), 5);
+    EXPECT_EQ(received[0].joint_cmd().positions(), positions.positions());
+    EXPECT_TRUE(received[0].cart_cmds().empty());
+    EXPECT_EQ(received[1].mode(), 9);
+    EXPECT_EQ(received[1].joint_cmd().positions(), zeros);
+    EXPECT_EQ(received[1].cartesian_cmd(), cartesian);
+    EXPECT_EQ(received[2].mode(), 11);
+    EXPECT_EQ(received[2].cartesian_cmd(), uvo_msgs::msg::CartesianCmd{});
+    EXPECT_EQ(received[2].cart_cmds().size(), 2U);
+    EXPECT_EQ(received[2].joint_pos(), (std::vector<std::vector<float>>{{1, 2}, {3, 4}}));
+  }
+}
+
+}  // namespace
+}  // namespace zantic::uvo_impl

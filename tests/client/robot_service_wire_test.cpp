@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/crc32.hpp"
+#include "client/robot_service_commands.hpp"
+#include "sim_rig.hpp"
+
+namespace zantic::uvo_impl {
+namespace {
+
+using sim::MalformedReply;
+using sim::Service;
+using test::SimRig;
+
+const RpcResult kOk{true, ""};
+const RpcResult kRemoteFailure{false, "Remote procedure failed"};
+
+class RobotServiceOverWire : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { rig_ = std::make_unique<SimRig>(); }
+  static void TearDownTestSuite() { rig_.reset(); }
+  void TearDown() override { robot().faults(Service::kUvo).Clear(); }
+
+  static sim::SimulatedRobot& robot() { return rig_->robot; }
+  static OperationsRPC& rpc() { return rig_->client->operations_rpc; }
+  static std::size_t Requests(std::uint16_t cmd) { return robot().log().CountRequests(Service::kUvo, cmd); }
+  static sim::RequestRecord LastRequest(std::uint16_t cmd) {
+    return robot().log().Requests(Service::kUvo, cmd).back();
+  }
+
+  static std::unique_ptr<SimRig> rig_;
+};
+
+std::unique_ptr<SimRig> RobotServiceOverWire::rig_;
+
+TEST_F(RobotServiceOverWire, TheGenericCallCarriesItsArgumentsAndCutsItsText) {
+  ASSERT_EQ(rpc().SendRequest(robot_command::kSetForceControlFrame, "", {}, {0.1F, 0, 0, 1, 0, 0, 0}, {"TCP"}), kOk);
+  const auto frame = LastRequest(robot_command::kSetForceControlFrame);
+  EXPECT_EQ(frame.strings, std::vector<std::string>{"TCP"});
+  EXPECT_EQ(frame.floats, (std::vector<float>{0.1F, 0, 0, 1, 0, 0, 0}));
+  EXPECT_TRUE(frame.ints.empty());
+
+  rpc().SendRequest(robot_command::kSetGlobalVariables, std::string(10001, 'v'), {}, {}, {});
+  EXPECT_EQ(LastRequest(robot_command::kSetGlobalVariables).text, std::string(10000, 'v'));
+
+  rpc().SendRequest(robot_command::kExecutePlan, std::string("Main\0Tail", 9), {0}, {}, {});
+  EXPECT_EQ(LastRequest(robot_command::kExecutePlan).text, "Main");
+  EXPECT_EQ(LastRequest(robot_command::kExecutePlan).ints, std::vector<std::int32_t>{0});
+}
+
+TEST_F(RobotServiceOverWire, AFailureFlagOrAWrongEchoEndsTheCallAfterOneRequest) {
+  for (const bool wrong_echo : {false, true}) {
+    SCOPED_TRACE(wrong_echo ? "wrong echo" : "failure flag");
+    auto& faults = robot().faults(Service::kUvo);
+    faults.Clear();
+    if (wrong_echo) {
+      faults.SetWrongEcho(robot_command::kClearFault, true);
+    } else {
+      faults.SetFailure(robot_command::kClearFault, true);
+    }
+    const std::size_t before = Requests(robot_command::kClearFault);
+    EXPECT_EQ(rpc().SendRequest(robot_command::kClearFault, "", {}, {}, {}), kRemoteFailure);
+    std::vector<std::string> tools;
+    if (wrong_echo) {
+      faults.SetWrongEcho(robot_command::kToolList, true);
+    } else {
+      faults.SetFailure(robot_command::kToolList, true);
+    }
+    EXPECT_EQ(rpc().RequestStringList(robot_command::kToolList, tools), kRemoteFailure);
+    EXPECT_TRUE(tools.empty());
+    EXPECT_EQ(Requests(robot_command::kClearFault), before + 1);
+  }
+}
+
+TEST_F(RobotServiceOverWire, VersionsRobotInformationAndModeSwitch) {
+  std::string version;
+  ASSERT_EQ(rpc().SyncServerVersion(version), kOk);
+  EXPECT_EQ(version, "v1.9.4");
+
+  uvo::RobotInfo info;
+  ASSERT_EQ(rpc().RequestRobotInfo(info), kOk);
+  EXPECT_EQ(info.software_ver, robot().options().software_version);
+  EXPECT_EQ(info.DoF, 7U);
+  EXPECT_EQ(info.DoF_m, 7U);
+  EXPECT_EQ(info.DoF_e, 0U);
+  ASSERT_EQ(info.q_max.size(), 7U);
+  EXPECT_EQ(info.q_max[0], static_cast<float>(robot().options().q_max[0]));
+  EXPECT_EQ(info.q_min[6], static_cast<float>(robot().options().q_min[6]));
+  EXPECT_EQ(info.dq_max[3], static_cast<float>(robot().options().dq_max[3]));
+  EXPECT_EQ(info.tau_max[5], static_cast<float>(robot().options().tau_max[5]));
+
+  ASSERT_EQ(rpc().RequestSwitchMode(7), kOk);
+  EXPECT_EQ(robot().mode(), 7);
+  EXPECT_EQ(LastRequest(robot_command::kSwitchMode).ints, std::vector<std::int32_t>{7});
+  ASSERT_EQ(rpc().RequestSwitchMode(1), kOk);
+  EXPECT_EQ(robot().mode(), 1);
+}
+
+TEST_F(RobotServiceOverWire, MalformedReplyContentsAreRefusedWithoutRetry) {
+  auto& faults = robot().faults(Service::kUvo);
+  uvo::RobotInfo info;
+  faults.SetMalformed(robot_command::kRobotInfo, MalformedReply::kExtraEntry);
+  EXPECT_EQ(rpc().RequestRobotInfo(info),
+            RpcResult(false, "[zantic::uvo::Robot] Concatenated float container has invalid total size"));
+  faults.SetMalformed(robot_command::kRobotInfo, MalformedReply::kEmptyLists);
+  EXPECT_EQ(rpc().RequestRobotInfo(info), RpcResult(false, std::string(kIncompleteReplyMessage)));
+  EXPECT_EQ(info.q_max.size(), 0U) << "a refused reply resizes nothing";
+
+  faults.SetMalformed(robot_command::kServerVersion, MalformedReply::kEmptyLists);
+  std::string version = "unchanged";
+  EXPECT_EQ(rpc().SyncServerVersion(version), RpcResult(false, "Failed to request UVO server version"));
+  EXPECT_EQ(version, "unchanged");
+
+  faults.SetMalformed(robot_command::kDeviceStatus, MalformedReply::kMissingLastEntry);
+  const std::size_t before = Requests(robot_command::kDeviceStatus);
+  std::array<bool, 2> status{};
+  EXPECT_EQ(rpc().RequestDeviceStatus(sim::DeviceSet::kGripper, status),
+            RpcResult(false, std::string(kIncompleteReplyMessage)));
+  EXPECT_EQ(Requests(robot_command::kDeviceStatus), before + 1);
+}
+
+TEST_F(RobotServiceOverWire, ToolsAreAddedReadSwitchedAndRemoved) {
+  uvo::ToolParams params;
+  params.mass = 1.5;
+  params.center_of_mass = {0.0, 0.0, 0.05};
+  params.inertia = {0.01, 0.01, 0.02, 0, 0, 0};
+  params.tcp_location = {0, 0, 0.12, 1, 0, 0, 0};
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kAddTool, "Probe", params), kOk);
+  const auto added = LastRequest(robot_command::kAddTool);
+  EXPECT_EQ(added.tool.name, "Probe");
+  EXPECT_EQ(added.tool.mass, 1.5F);
+  EXPECT_TRUE(added.text.empty() && added.ints.empty() && added.floats.empty() && added.strings.empty());
+
+  std::vector<std::string> tools;
+  ASSERT_EQ(rpc().RequestStringList(robot_command::kToolList, tools), kOk);
+  EXPECT_NE(std::find(tools.begin(), tools.end(), "Probe"), tools.end());
+  EXPECT_NE(std::find(tools.begin(), tools.end(), "Flange"), tools.end());
+
+  std::string name;
+  uvo::ToolParams read;
+  ASSERT_EQ(rpc().RequestToolParams("Probe", name, read), kOk);
+  EXPECT_EQ(name, "Probe");
+  EXPECT_EQ(read.tcp_location[2], static_cast<double>(0.12F));
+  EXPECT_EQ(read.mass, 1.5);
+
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kSwitchTool, "Probe", {}), kOk);
+  ASSERT_EQ(rpc().RequestToolParams("", name, read), kOk);
+  EXPECT_EQ(name, "Probe");
+  ASSERT_EQ(rpc().RequestToolParams("Probe", name, read), kOk);
+  EXPECT_EQ(LastRequest(robot_command::kToolParams).tool.name, "Probe") << "a named request is sent as 35";
+
+  uvo::ToolParams payload;
+  payload.tcp_location = {7, 7, 7, 7, 7, 7, 7};
+  ASSERT_EQ(rpc().RequestPayloadCalibration(payload), kOk);
+  EXPECT_EQ(payload.mass, static_cast<double>(sim::PayloadCalibrationResult().mass));
+  EXPECT_EQ(payload.tcp_location[0], 7.0);
+
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kSwitchTool, "Flange", {}), kOk);
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kRemoveTool, "Probe", {}), kOk);
+  ASSERT_EQ(rpc().RequestStringList(robot_command::kToolList, tools), kOk);
+  EXPECT_EQ(std::find(tools.begin(), tools.end(), "Probe"), tools.end());
+}
+
+TEST_F(RobotServiceOverWire, WorkCoordinatesPtpSettingsAndReachability) {
+  ASSERT_EQ(rpc().SendRequest(robot_command::kAddWorkCoord, "", {}, {0.5F, 0.25F, 0, 1, 0, 0, 0}, {"Table"}), kOk);
+  std::array<double, 7> pose{};
+  ASSERT_EQ(rpc().RequestWorkCoordPose("Table", pose), kOk);
+  EXPECT_EQ(pose, (std::array<double, 7>{0.5, 0.25, 0, 1, 0, 0, 0}));
+  std::vector<std::string> coords;
+  ASSERT_EQ(rpc().RequestStringList(robot_command::kWorkCoordList, coords), kOk);
+  EXPECT_NE(std::find(coords.begin(), coords.end(), "Table"), coords.end());
+
+  uvo::PtpConfig config;
+  config.flag_a = true;
+  config.network_port = uvo::NetworkPort::PORT_2;
+  config.time_zone = "UTC+1";
+  config.flag_b = false;
+  ASSERT_EQ(rpc().SetPtpConfig(config), kOk);
+  EXPECT_EQ(LastRequest(robot_command::kSetPtpConfig).ints, (std::vector<std::int32_t>{1, 2, 0}));
+  uvo::PtpConfig read;
+  ASSERT_EQ(rpc().RequestPtpConfig(read), kOk);
+  EXPECT_TRUE(read.flag_a);
+  EXPECT_EQ(read.network_port, uvo::NetworkPort::PORT_2);
+  EXPECT_EQ(read.time_zone, "UTC+1");
+  EXPECT_FALSE(read.flag_b);
+
+  const std::vector<double> seed(7, 0.1);
+  std::pair<bool, std::vector<double>> reach{false, {}};
+  ASSERT_EQ(rpc().RequestReachable({0.4, 0, 0.4, 1, 0, 0, 0}, seed, true, reach), kOk);
+  EXPECT_EQ(reach.second.size(), 7U);
+  const auto sent = LastRequest(robot_command::kReachable);
+  EXPECT_EQ(sent.ints, std::vector<std::int32_t>{1});
+  ASSERT_EQ(sent.floats.size(), 14U);
+  EXPECT_EQ(sent.floats[0], 0.4F);
+  EXPECT_EQ(sent.floats[13], 0.1F);
+}
+
+TEST_F(RobotServiceOverWire, DevicesWithTheirStatusAndEveryKindOfParameter) {
+  std::vector<std::string> devices;
+  ASSERT_EQ(rpc().RequestStringList(robot_command::kDeviceList, devices), kOk);
+  EXPECT_NE(std::find(devices.begin(), devices.end(), sim::DeviceSet::kGripper), devices.end());
+
+  ASSERT_EQ(rpc().SendRequest(robot_command::kEnableDevice, sim::DeviceSet::kGripper, {1}, {}, {}), kOk);
+  std::array<bool, 2> status{};
+  ASSERT_EQ(rpc().RequestDeviceStatus(sim::DeviceSet::kGripper, status), kOk);
+  EXPECT_TRUE(status[0]);
+  EXPECT_TRUE(status[1]);
+
+  std::map<std::string, uvo::DeviceParamData> params{{"stale", 1}};
+  ASSERT_EQ(rpc().RequestDeviceParams(sim::DeviceSet::kSensor, params), kOk);
+  EXPECT_FALSE(params.contains("stale"));
+  std::vector<std::size_t> kinds;
+  for (const auto& [name, value] : params) {
+    kinds.push_back(value.index());
+  }
+  for (std::size_t kind = 0; kind < std::variant_size_v<uvo::DeviceParamData>; ++kind) {
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "no parameter of kind " << kind;
+  }
+
+  params.clear();
+  EXPECT_EQ(rpc().RequestDeviceParams(sim::DeviceSet::kLegacy, params),
+            RpcResult(false, "int vector is not a supported variant"));
+}
+
+TEST_F(RobotServiceOverWire, FilesGoUpAndComeBackCheckedByNameAndCrc) {
+  const std::vector<std::uint8_t> bytes{'M', 'o', 'v', 'e', 'J', '\n', 0, 255};
+  const auto crc = static_cast<std::int32_t>(Crc32(bytes));
+  ASSERT_EQ(rpc().UploadFile(robot_command::kUploadTrajFile, "pick.traj", crc, bytes), kOk);
+  const auto upload = LastRequest(robot_command::kUploadTrajFile);
+  EXPECT_EQ(upload.text, "pick.traj");
+  EXPECT_EQ(upload.ints, std::vector<std::int32_t>{crc});
+  EXPECT_EQ(upload.bytes, bytes);
+  EXPECT_FALSE(rpc().UploadFile(robot_command::kUploadTrajFile, "bad.traj", crc ^ 1, bytes).first)
+      << "the robot checks the CRC-32 of an upload";
+
+  std::vector<std::string> files;
+  ASSERT_EQ(rpc().RequestStringList(robot_command::kTrajFileList, files), kOk);
+  EXPECT_NE(std::find(files.begin(), files.end(), "pick.traj"), files.end());
+
+  std::vector<std::uint8_t> downloaded;
+  ASSERT_EQ(rpc().DownloadFile(robot_command::kDownloadTrajFile, "pick.traj", downloaded), kOk);
+  EXPECT_EQ(downloaded, bytes);
+
+  auto& faults = robot().faults(Service::kUvo);
+  faults.SetMalformed(robot_command::kDownloadTrajFile, MalformedReply::kWrongFirstText);
+  std::vector<std::uint8_t> untouched{1};
+  EXPECT_EQ(rpc().DownloadFile(robot_command::kDownloadTrajFile, "pick.traj", untouched),
+            RpcResult(false, "Wrong filename is returned"));
+  faults.SetMalformed(robot_command::kDownloadTrajFile, MalformedReply::kWrongFirstInteger);
+  EXPECT_EQ(rpc().DownloadFile(robot_command::kDownloadTrajFile, "pick.traj", untouched),
+            RpcResult(false, "CRC32 checksum mismatch"));
+  EXPECT_EQ(untouched, std::vector<std::uint8_t>{1});
+
+  std::vector<std::uint8_t> description;
+  ASSERT_EQ(rpc().DownloadFile(robot_command::kDownloadRobotDescription, test::kSerialNumber + ".urdf", description),
+            kOk);
+  EXPECT_NE(std::string(description.begin(), description.end()).find("<robot"), std::string::npos);
+}
+
+TEST_F(RobotServiceOverWire, NameListsOfPlansProjectsAndGlobalVariables) {
+  for (const std::uint16_t cmd : {robot_command::kPlanList, robot_command::kProjectList,
+                                  robot_command::kGlobalVariables}) {
+    std::vector<std::string> list{"stale"};
+    ASSERT_EQ(rpc().RequestStringList(cmd, list), kOk) << cmd;
+    EXPECT_EQ(std::find(list.begin(), list.end(), "stale"), list.end()) << cmd;
+  }
+}
+
+}  // namespace
+}  // namespace zantic::uvo_impl
