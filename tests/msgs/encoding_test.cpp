@@ -191,36 +191,49 @@ INSTANTIATE_TEST_SUITE_P(
                          Hex("01 00 00 00 | 00 00 00 3F | 00 00 00 00 | 00 00 80 3F") +
                          Zeros(72)}));
 
-TEST(DecodingTest, ReadsBigEndianPayloads) {
+qel::RPCReply ReplyWithEmptyTextAndText() {
   qel::RPCReply reply;
-  ASSERT_TRUE(Decode<qel::RPCReplyPubSubType>(
-      Hex("00 00 00 00 | 00 03 01 00 | 00 00 00 01 | 00 00 00 03 | 61 62 00 00 | 00 00 00 02 |"
-          "3F 80 00 00 | C0 20 00 00"),
-      reply));
-  EXPECT_EQ(reply, DataServiceReply());
+  reply.cmd_id(3);
+  reply.success(true);
+  reply.string_values({"", "ab"});
+  return reply;
 }
 
-TEST(DecodingTest, IgnoresPaddingBytes) {
-  qel::RPCReply reply;
-  ASSERT_TRUE(Decode<qel::RPCReplyPubSubType>(
-      Hex("00 01 00 00 | 03 00 01 EE | 01 00 00 00 | 03 00 00 00 | 61 62 00 EE | 02 00 00 00 |"
-          "00 00 80 3F | 00 00 20 C0"),
-      reply));
-  EXPECT_EQ(reply, DataServiceReply());
-}
+struct DecodingCase {
+  std::string what;
+  Bytes payload;
+  qel::RPCReply expected;
+};
 
-TEST(DecodingTest, ReadsTextsWithoutTerminatorAndOfLengthZero) {
+void PrintTo(const DecodingCase& c, std::ostream* os) { *os << c.what; }
+
+class DecodingTest : public ::testing::TestWithParam<DecodingCase> {};
+
+TEST_P(DecodingTest, ReplacesEveryFieldOfAReusedReply) {
   qel::RPCReply reply;
   reply.string_values({"an earlier text longer than the new ones", "x", "y"});
-  ASSERT_TRUE(Decode<qel::RPCReplyPubSubType>(
-      Hex("00 01 00 00 | 03 00 01 00 | 02 00 00 00 | 00 00 00 00 | 02 00 00 00 | 61 62 00 00 |"
-          "00 00 00 00"),
-      reply));
-  EXPECT_EQ(reply.string_values(), (std::vector<std::string>{"", "ab"}));
-  EXPECT_TRUE(reply.float_values().empty());
+  reply.float_values({9.0F, 8.0F, 7.0F});
+  ASSERT_TRUE(Decode<qel::RPCReplyPubSubType>(GetParam().payload, reply));
+  EXPECT_EQ(reply, GetParam().expected);
 }
 
-TEST(DecodingTest, ReadsSignedAndUnsignedWordsAsTheirTypes) {
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, DecodingTest,
+    ::testing::Values(
+        DecodingCase{"big-endian",
+                     Hex("00 00 00 00 | 00 03 01 00 | 00 00 00 01 | 00 00 00 03 | 61 62 00 00 |"
+                         "00 00 00 02 | 3F 80 00 00 | C0 20 00 00"),
+                     DataServiceReply()},
+        DecodingCase{"padding bytes that are not zero",
+                     Hex("00 01 00 00 | 03 00 01 EE | 01 00 00 00 | 03 00 00 00 | 61 62 00 EE |"
+                         "02 00 00 00 | 00 00 80 3F | 00 00 20 C0"),
+                     DataServiceReply()},
+        DecodingCase{"texts of length 0 and without terminating NUL",
+                     Hex("00 01 00 00 | 03 00 01 00 | 02 00 00 00 | 00 00 00 00 | 02 00 00 00 |"
+                         "61 62 00 00 | 00 00 00 00"),
+                     ReplyWithEmptyTextAndText()}));
+
+TEST(FieldDecodingTest, ReadsSignedAndUnsignedWordsAsTheirTypes) {
   uvo::RealtimeStates states;
   ASSERT_TRUE(Decode<uvo::RealtimeStatesPubSubType>(
       Hex("00 01 00 00 | 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 | FF FF 00 00 |"
@@ -238,7 +251,7 @@ TEST(DecodingTest, ReadsSignedAndUnsignedWordsAsTheirTypes) {
   EXPECT_EQ(decoded.status().primary_status(), -1);
 }
 
-TEST(DecodingTest, BoolArrayElementWithInvalidByteKeepsItsValue) {
+TEST(FieldDecodingTest, BoolArrayElementWithInvalidByteKeepsItsValue) {
   qel::AllBasicStreamData sent;
   Bytes bytes = Encode<qel::AllBasicStreamDataPubSubType>(sent);
   const std::size_t flags = kLittleEndianHeader.size() + 4;
