@@ -3,11 +3,15 @@
 // processor. Needs SCHED_FIFO (root, CAP_SYS_NICE or an rtprio limit) and
 // processors 1 and 2.
 //
-// The bare loop knows its deadlines. The task body does not see the timer's
-// deadlines, which lie on a 1 ms grid that starts when the timer thread
-// starts: its lateness is measured from the grid's phase as the earliest body
-// start shows it, plus the bare loop's smallest lateness, the least that the
-// timer's own wake-up takes on the same clock.
+// The bare loop knows its deadlines. The task body does not see the timer's,
+// which lie on a 1 ms grid that starts when the timer thread starts and moves
+// whenever the timer wakes a whole period late. So the body's starts are cut
+// where one comes 1.5 periods or more after the one before (counted as
+// overruns), and in each piece the lateness is measured from the grid phase
+// that its earliest start shows, plus the bare loop's smallest lateness: the
+// least that the timer's own wake-up takes on the same clock. The same
+// estimate applied to the bare loop's wake-ups is reported beside its true
+// lateness, to show how close the estimate comes.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
@@ -25,6 +29,7 @@
 
 namespace {
 
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::int64_t kPeriodNs = 1'000'000;
 constexpr int kWarmUpPeriods = 200;
 constexpr int kMeasuredPeriods = 5000;
@@ -33,7 +38,7 @@ constexpr int kCpu = 2;
 std::int64_t NowNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
 int TaskPriority() { return sched_get_priority_max(SCHED_FIFO) - 1; }
@@ -48,13 +53,25 @@ bool RunRealtime(int priority, int cpu) {
          pthread_setaffinity_np(pthread_self(), sizeof(cpus), &cpus) == 0;
 }
 
+std::string MissingPrivilege() {
+  std::string missing;
+  std::thread probe([&missing] {
+    if (!RunRealtime(sched_get_priority_max(SCHED_FIFO), 1) || !RunRealtime(TaskPriority(), kCpu)) {
+      missing = "needs SCHED_FIFO and processors 1 and 2";
+    }
+  });
+  probe.join();
+  return missing;
+}
+
 struct Lateness {
-  std::vector<std::int64_t> ns;  // sorted
-  int overruns = 0;              // wake-ups a whole period or more late
+  std::vector<std::int64_t> ns;
+  int overruns = 0;
 };
 
-void Report(benchmark::State& state, const Lateness& lateness) {
-  const std::vector<std::int64_t>& sorted = lateness.ns;
+void Report(benchmark::State& state, Lateness lateness) {
+  std::vector<std::int64_t>& sorted = lateness.ns;
+  std::sort(sorted.begin(), sorted.end());
   const auto micro = [](std::int64_t ns) { return static_cast<double>(ns) / 1000.0; };
   state.counters["min_us"] = micro(sorted.front());
   state.counters["median_us"] = micro(sorted[sorted.size() / 2]);
@@ -63,37 +80,48 @@ void Report(benchmark::State& state, const Lateness& lateness) {
   state.counters["overruns"] = lateness.overruns;
 }
 
-Lateness BareLoop() {
+struct BareRun {
+  std::vector<std::int64_t> wakes;
   Lateness lateness;
-  std::thread loop([&lateness] {
-    if (!RunRealtime(TaskPriority(), kCpu)) {
-      return;
-    }
+  std::int64_t least_ns = 0;
+};
+
+BareRun RunBareLoop() {
+  BareRun run;
+  std::thread loop([&run] {
+    RunRealtime(TaskPriority(), kCpu);
     std::int64_t deadline = NowNs();
     for (int period = 0; period < kWarmUpPeriods + kMeasuredPeriods; ++period) {
       deadline += kPeriodNs;
-      const timespec wake{static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+      const timespec wake{static_cast<time_t>(deadline / kNsPerSecond), static_cast<long>(deadline % kNsPerSecond)};
       while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) != 0) {
       }
+      const std::int64_t woke = NowNs();
       if (period >= kWarmUpPeriods) {
-        lateness.ns.push_back(NowNs() - deadline);
+        run.wakes.push_back(woke);
+        run.lateness.ns.push_back(woke - deadline);
+        run.lateness.overruns += woke - deadline >= kPeriodNs ? 1 : 0;
       }
     }
   });
   loop.join();
-  std::sort(lateness.ns.begin(), lateness.ns.end());
-  lateness.overruns = static_cast<int>(std::count_if(lateness.ns.begin(), lateness.ns.end(),
-                                                     [](std::int64_t ns) { return ns >= kPeriodNs; }));
-  return lateness;
+  run.least_ns = *std::min_element(run.lateness.ns.begin(), run.lateness.ns.end());
+  return run;
 }
 
-// Lateness of each start against the 1 ms grid whose phase is that of the
-// earliest start, plus `least_ns`. The phase is where the starts, folded onto
-// one period, begin after the widest gap between them.
-Lateness AgainstGrid(const std::vector<std::int64_t>& starts, std::int64_t least_ns) {
+// One bare run serves every benchmark of this program.
+const BareRun& Bare() {
+  static const BareRun run = RunBareLoop();
+  return run;
+}
+
+// Phase of the 1 ms grid under `starts` (one piece without overruns): folded
+// onto one period, the starts begin after the widest gap between them.
+std::int64_t GridPhase(std::vector<std::int64_t>::const_iterator first,
+                       std::vector<std::int64_t>::const_iterator last) {
   std::vector<std::int64_t> offsets;
-  for (const std::int64_t start : starts) {
-    offsets.push_back(start % kPeriodNs);
+  for (auto start = first; start != last; ++start) {
+    offsets.push_back(*start % kPeriodNs);
   }
   std::sort(offsets.begin(), offsets.end());
   std::int64_t phase = offsets.front();
@@ -104,14 +132,24 @@ Lateness AgainstGrid(const std::vector<std::int64_t>& starts, std::int64_t least
       phase = offsets[i];
     }
   }
+  return phase;
+}
+
+Lateness AgainstGrid(const std::vector<std::int64_t>& starts, std::int64_t least_ns) {
   Lateness lateness;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    lateness.ns.push_back(((starts[i] - phase) % kPeriodNs + kPeriodNs) % kPeriodNs + least_ns);
-    if (i > 0 && starts[i] - starts[i - 1] >= 2 * kPeriodNs) {
-      ++lateness.overruns;
+  auto piece = starts.begin();
+  while (piece != starts.end()) {
+    auto end = piece + 1;
+    while (end != starts.end() && *end - *(end - 1) < kPeriodNs * 3 / 2) {
+      ++end;
     }
+    const std::int64_t phase = GridPhase(piece, end);
+    for (auto start = piece; start != end; ++start) {
+      lateness.ns.push_back(((*start - phase) % kPeriodNs + kPeriodNs) % kPeriodNs + least_ns);
+    }
+    lateness.overruns += end != starts.end() ? 1 : 0;
+    piece = end;
   }
-  std::sort(lateness.ns.begin(), lateness.ns.end());
   return lateness;
 }
 
@@ -138,17 +176,6 @@ std::vector<std::int64_t> TaskBodyStarts() {
   return starts;
 }
 
-std::string MissingPrivilege() {
-  std::string missing;
-  std::thread probe([&missing] {
-    if (!RunRealtime(sched_get_priority_max(SCHED_FIFO), 1) || !RunRealtime(TaskPriority(), kCpu)) {
-      missing = "needs SCHED_FIFO and processors 1 and 2";
-    }
-  });
-  probe.join();
-  return missing;
-}
-
 // Measures once and reports the lateness, or skips without the privilege.
 template <typename Measure>
 void MeasureOnce(benchmark::State& state, Measure measure) {
@@ -163,16 +190,20 @@ void MeasureOnce(benchmark::State& state, Measure measure) {
   Report(state, lateness);
 }
 
-void BM_BareClockNanosleepLoop(benchmark::State& state) { MeasureOnce(state, BareLoop); }
+void BM_BareClockNanosleepLoop(benchmark::State& state) {
+  MeasureOnce(state, [] { return Bare().lateness; });
+}
+
+void BM_BareLoopEstimatedLikeTheTaskBody(benchmark::State& state) {
+  MeasureOnce(state, [] { return AgainstGrid(Bare().wakes, Bare().least_ns); });
+}
 
 void BM_SchedulerTaskBody(benchmark::State& state) {
-  MeasureOnce(state, [] {
-    const std::vector<std::int64_t> starts = TaskBodyStarts();
-    return AgainstGrid(starts, BareLoop().ns.front());
-  });
+  MeasureOnce(state, [] { return AgainstGrid(TaskBodyStarts(), Bare().least_ns); });
 }
 
 BENCHMARK(BM_BareClockNanosleepLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLoopEstimatedLikeTheTaskBody)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SchedulerTaskBody)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -256,9 +256,15 @@ TEST_F(Realtime, StartAndStopStates) {
   const std::string not_started = "logic_error: [zantic::uvo::Scheduler::Stop] Tasks not started";
   const std::string already_started = "logic_error: [zantic::uvo::Scheduler::AddTask] Scheduler already started";
   const Step steps[] = {
-      {"Stop", not_started},        {"AddTask a", "accepted"}, {"Start", "accepted"},
-      {"Start", "accepted"},        {"AddTask b", already_started}, {"Stop", "accepted"},
-      {"Stop", not_started},        {"AddTask b", "accepted"}, {"Start", "accepted"},
+      {"Stop", not_started},
+      {"AddTask a", "accepted"},
+      {"Start", "accepted"},
+      {"Start", "accepted"},
+      {"AddTask b", already_started},
+      {"Stop", "accepted"},
+      {"Stop", not_started},
+      {"AddTask b", "accepted"},
+      {"Start", "accepted"},
       {"Stop", "accepted"},
   };
   const std::map<std::string, std::function<void()>> operations = {
