@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ struct StiffnessCase {
   std::vector<double> arm_joints;
   bool external_axes_first;
 };
+
+void PrintTo(const StiffnessCase& c, std::ostream* out) { *out << RobotModelName(c.model); }
 
 class NominalStiffness : public testing::TestWithParam<StiffnessCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,8 @@ struct AcceptedCase {
   std::string normalised;
   RobotModel model;
 };
+
+void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class AcceptedSerialNumber : public testing::TestWithParam<AcceptedCase> {};
 
@@ -39,6 +42,8 @@ struct RejectedCase {
   std::string text;
   std::string message;
 };
+
+void PrintTo(const RejectedCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class MalformedSerialNumber : public testing::TestWithParam<RejectedCase> {};
 

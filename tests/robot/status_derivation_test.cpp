@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "robot/name_tables.hpp"
 
@@ -20,6 +21,10 @@ struct StatusCase {
   std::uint64_t flags;
   OperationalStatus expected;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out) {
+  *out << "primary " << c.primary << ", secondary " << c.secondary;
+}
 
 class OperationalStatusDerivation : public testing::TestWithParam<StatusCase> {};
 

@@ -1,0 +1,96 @@
+#include "robot/robot_impl.hpp"
+
+#include <stdexcept>
+
+#include "base/logger.hpp"
+#include "robot/motion_state.hpp"
+#include "robot/robot_info_completion.hpp"
+#include "robot/serial_number.hpp"
+#include "robot/version.hpp"
+#include "robot/version_check.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+using base::Logger;
+using base::LogLevel;
+
+void LogBanner() {
+  Logger& logger = Logger::instance();
+  logger.SetShowDate(true);
+  logger.log(LogLevel::INFO, "| | | | | | | | | |  Zantic UVO {}  | | | | | | | | | |", uvo_impl::kClientVersion);
+  logger.SetShowDate(false);
+}
+
+[[noreturn]] void ThrowIncompatible(const std::string& serial_number) {
+  throw std::logic_error("[zantic::uvo::Robot] Version of this client is incompatible with robot [" + serial_number +
+                         "]");
+}
+
+}  // namespace
+
+Robot::Impl::Impl(const std::string& serial_number, const std::vector<std::string>& network_interface_whitelist,
+                  bool verbose, bool lite)
+    : verbose_(verbose), lite_(lite) {
+  if (verbose_) {
+    LogBanner();
+  }
+  if (lite_) {
+    Logger::instance().log(LogLevel::WARN, "[zantic::uvo::Robot] This lite instance has limited functionalities");
+  }
+  const uvo_impl::SerialNumber serial = uvo_impl::ParseSerialNumber(serial_number);
+  model_ = serial.model;
+  client_ = std::make_shared<uvo_impl::UVOClient>(network_interface_whitelist, verbose_);
+  client_->connect(serial.normalised, lite_);
+  CheckServerVersions(serial.normalised);
+  InitRobotInfo(model_, serial.normalised, info_);
+  if (!lite_) {
+    client_->motion_commands_pub.SetDoF(info_.DoF);
+  }
+  if (verbose_) {
+    Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot] Initialization complete");
+  }
+}
+
+void Robot::Impl::CheckServerVersions(const std::string& serial_number) {
+  std::string uvo_version;
+  if (!client_->operations_rpc.SyncServerVersion(uvo_version).first) {
+    throw std::runtime_error("[zantic::uvo::Robot] Failed to sync UVO server version");
+  }
+  if (!uvo_impl::UvoServerVersionCompatible(uvo_version)) {
+    ThrowIncompatible(serial_number);
+  }
+  std::string qel_version;
+  if (!client_->qel_data_rpc.RequestServerVersion(qel_version).first) {
+    throw std::runtime_error("[zantic::uvo::Robot] Failed to sync QEL server version");
+  }
+  if (!uvo_impl::QelServerVersionCompatible(qel_version)) {
+    ThrowIncompatible(serial_number);
+  }
+}
+
+void Robot::Impl::InitRobotInfo(const RobotModel& model, const std::string& serial_number, RobotInfo& info) {
+  if (!client_->operations_rpc.RequestRobotInfo(info).first) {
+    throw std::runtime_error("[zantic::uvo::Robot] Failed to obtain robot information");
+  }
+  uvo_impl::CompleteRobotInfo(model, serial_number, info);
+}
+
+uvo_impl::StatusWords Robot::Impl::status_words() const {
+  const uvo_impl::QELDataStream& stream = client_->qel_data_stream;
+  uvo_impl::StatusWords status;
+  status.secondary = stream.secondary_status();
+  status.primary = stream.primary_status();
+  status.flags = stream.status_flags();
+  return status;
+}
+
+OperationalStatus Robot::Impl::operational_status() const { return uvo_impl::DeriveOperationalStatus(status_words()); }
+
+Mode Robot::Impl::mode() const { return uvo_impl::ModeFromNumber(client_->rt_states_sub.mode()); }
+
+bool Robot::Impl::stopped() const { return uvo_impl::MotorsStopped(client_->qel_data_stream.states().dtheta); }
+
+bool Robot::Impl::fault() const { return uvo_impl::IsFaultState(client_->qel_data_stream.secondary_status()); }
+
+}  // namespace zantic::uvo

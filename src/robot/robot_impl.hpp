@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/uvo_client.hpp"
+#include "robot/robot_model.hpp"
+#include "robot/status_derivation.hpp"
+#include "zantic/uvo/robot.hpp"
+
+namespace zantic::uvo {
+
+// What stands behind a Robot: the client root of its connection (shared with
+// the peripheral classes and the model), the robot model, the robot
+// information and the construction flags. Every member but the client root is
+// fixed once construction has finished.
+class Robot::Impl {
+ public:
+  using RobotModel = uvo_impl::RobotModel;
+
+  // Reaches the robot: parses the serial number, creates and connects the
+  // client root, checks both service versions and reads the robot
+  // information. Every failure is thrown; the client root is released again.
+  Impl(const std::string& serial_number, const std::vector<std::string>& network_interface_whitelist, bool verbose,
+       bool lite);
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  virtual ~Impl() = default;
+
+  const std::shared_ptr<uvo_impl::UVOClient>& client() const { return client_; }
+  RobotModel model() const { return model_; }
+  const RobotInfo& info() const { return info_; }
+  bool verbose() const { return verbose_; }
+  bool lite() const { return lite_; }
+
+  // The status record of the latest basic stream sample, each word read on
+  // its own.
+  uvo_impl::StatusWords status_words() const;
+  // The operational status that the latest status record gives.
+  OperationalStatus operational_status() const;
+  // The control mode of the latest real-time states sample.
+  Mode mode() const;
+  // Whether the motor-side joint velocities of the latest sample are all small.
+  bool stopped() const;
+  // Whether the latest operation state is a fault state.
+  bool fault() const;
+
+ private:
+  // Asks the robot for its information and completes it for `model`.
+  void InitRobotInfo(const RobotModel& model, const std::string& serial_number, RobotInfo& info);
+  void CheckServerVersions(const std::string& serial_number);
+
+  std::shared_ptr<uvo_impl::UVOClient> client_;
+  RobotModel model_ = RobotModel::UNKNOWN;
+  RobotInfo info_{};
+  const bool verbose_;
+  const bool lite_;
+};
+
+}  // namespace zantic::uvo
