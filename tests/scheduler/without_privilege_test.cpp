@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -74,6 +76,7 @@ TEST(WithoutPrivilege, FailedMemoryLockWarnsOncePerThreadStartAndTheEntryStillRu
     if (mlockall(MCL_CURRENT | MCL_FUTURE) == 0) {
       return kLockIgnored;
     }
+    const std::size_t earlier_records = base::Logger::instance().history().size();
     std::string report;
     for (const char* name : {"first", "second"}) {
       std::atomic<bool> entered{false};
@@ -82,10 +85,10 @@ TEST(WithoutPrivilege, FailedMemoryLockWarnsOncePerThreadStartAndTheEntryStillRu
       thread.Join();
       report += std::string(created.ok && entered ? "ran" : "did not run: " + created.message) + "\n";
     }
-    for (const base::LogRecord& record : base::Logger::instance().history()) {
-      if (record.level == base::LogLevel::WARN) {
-        report += record.message + "\n";
-      }
+    const std::deque<base::LogRecord> history = base::Logger::instance().history();
+    for (auto record = history.begin() + static_cast<std::ptrdiff_t>(earlier_records); record != history.end();
+         ++record) {
+      report += record->message + "\n";
     }
     return report;
   });
