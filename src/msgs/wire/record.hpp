@@ -102,11 +102,11 @@ concept MovedIn = std::same_as<Value, Field> && !Scalar<Field>;
 #define ZANTIC_WIRE_ACCESSORS(Record, entry) \
   ZANTIC_WIRE_ENTRY(ZANTIC_WIRE_ACCESSORS_OF, Record, entry)
 #define ZANTIC_WIRE_ACCESSORS_OF(Record, name, ...)                            \
-  void name(::zantic::msgs::Passed<__VA_ARGS__> value) { m_##name = value; }       \
+  void name(::zantic::msgs::Passed<__VA_ARGS__> value) { m_##name = value; }   \
   template <class Value>                                                       \
   requires ::zantic::msgs::MovedIn<Value, ::zantic::msgs::Stored<__VA_ARGS__>> \
   void name(Value&& value) { m_##name = std::move(value); }                    \
-  ::zantic::msgs::Passed<__VA_ARGS__> name() const { return m_##name; }            \
+  ::zantic::msgs::Passed<__VA_ARGS__> name() const { return m_##name; }        \
   ::zantic::msgs::Stored<__VA_ARGS__>& name() { return m_##name; }
 
 #define ZANTIC_WIRE_VISIT(Record, entry) ZANTIC_WIRE_ENTRY(ZANTIC_WIRE_VISIT_OF, Record, entry)
