@@ -9,9 +9,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DataServiceTest : public testing::Test {
+class SimDataServiceTest : public testing::Test {
  protected:
-  DataServiceTest() : state_(CompleteOptions(SimOptions{}), start_) {}
+  SimDataServiceTest() : state_(CompleteOptions(SimOptions{}), start_) {}
 
   zantic_qel_msgs::msg::RPCReply Ask(std::uint16_t cmd, std::chrono::milliseconds after = 0ms) {
     zantic_qel_msgs::msg::RPCRequest request;
@@ -26,7 +26,7 @@ class DataServiceTest : public testing::Test {
   std::string refusal_;
 };
 
-TEST_F(DataServiceTest, VersionCarriesTheRequiredPartAfterItsColon) {
+TEST_F(SimDataServiceTest, VersionCarriesTheRequiredPartAfterItsColon) {
   const auto reply = Ask(1);
   EXPECT_TRUE(reply.success());
   EXPECT_EQ(reply.cmd_id(), 1);
@@ -35,7 +35,7 @@ TEST_F(DataServiceTest, VersionCarriesTheRequiredPartAfterItsColon) {
   EXPECT_EQ(version.substr(version.find(':') + 1), "v1.4");
 }
 
-TEST_F(DataServiceTest, PlanInformationHasEightTextsWithNumbersWhereExpected) {
+TEST_F(SimDataServiceTest, PlanInformationHasEightTextsWithNumbersWhereExpected) {
   state_.SwitchMode(modes::kNrtPlanExecution);
   state_.velocity_scale = 40;
   state_.tasks.StartPlan("PLAN-Inspect", start_);
@@ -51,7 +51,7 @@ TEST_F(DataServiceTest, PlanInformationHasEightTextsWithNumbersWhereExpected) {
   EXPECT_EQ(idle[0], "");
 }
 
-TEST_F(DataServiceTest, PrimitiveStatesReportTheTargetReachedOnceThePrimitiveEnds) {
+TEST_F(SimDataServiceTest, PrimitiveStatesReportTheTargetReachedOnceThePrimitiveEnds) {
   EXPECT_TRUE(Ask(2).string_values().empty());
   state_.SwitchMode(modes::kNrtPrimitiveExecution);
   state_.tasks.StartPrimitive("MoveJ(target = 0 0 0 0 0 0 0 0 0 0 0 0 0)", start_);
@@ -59,7 +59,7 @@ TEST_F(DataServiceTest, PrimitiveStatesReportTheTargetReachedOnceThePrimitiveEnd
   EXPECT_EQ(Ask(2, 600ms).string_values().front(), "reachedTarget = 1");
 }
 
-TEST_F(DataServiceTest, ConfigurationScoreHasEightRealsAndUnknownCommandsFail) {
+TEST_F(SimDataServiceTest, ConfigurationScoreHasEightRealsAndUnknownCommandsFail) {
   EXPECT_EQ(Ask(8).float_values().size(), 8U);
   for (const std::uint16_t unknown : {0, 4, 9}) {
     const auto reply = Ask(unknown);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(FaultPlanTest, DropsCountDownPerCommand) {
+TEST(SimFaultPlanTest, DropsCountDownPerCommand) {
   FaultPlan plan;
   plan.DropNext(6, 2);
   EXPECT_TRUE(plan.Decide(6).drop);
@@ -20,7 +20,7 @@ TEST(FaultPlanTest, DropsCountDownPerCommand) {
   EXPECT_FALSE(plan.Decide(6).drop);
 }
 
-TEST(FaultPlanTest, ReplyFaultsLastUntilClearedAndSilenceDropsEverything) {
+TEST(SimFaultPlanTest, ReplyFaultsLastUntilClearedAndSilenceDropsEverything) {
   FaultPlan plan;
   plan.SetFailure(7, true);
   plan.SetWrongEcho(3, true);
@@ -51,7 +51,7 @@ uvo_msgs::msg::RPCReply FullReply() {
   return reply;
 }
 
-TEST(ReplyFaultsTest, MalformationsChangeTheListsButKeepFlagAndEcho) {
+TEST(SimReplyFaultsTest, MalformationsChangeTheListsButKeepFlagAndEcho) {
   const struct {
     MalformedReply malformed;
     std::vector<std::string> strings;
@@ -81,7 +81,7 @@ TEST(ReplyFaultsTest, MalformationsChangeTheListsButKeepFlagAndEcho) {
   }
 }
 
-TEST(ReplyFaultsTest, FailureAndWrongEchoApplyToBothServices) {
+TEST(SimReplyFaultsTest, FailureAndWrongEchoApplyToBothServices) {
   FaultDecision decision;
   decision.fail = true;
   decision.wrong_echo = true;

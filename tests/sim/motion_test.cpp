@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(JointMotionTest, FollowsSetPointsWithinLimitsAndMeasuresVelocity) {
+TEST(SimJointMotionTest, FollowsSetPointsWithinLimitsAndMeasuresVelocity) {
   JointMotion joints({-1.0, -1.0}, {1.0, 1.0});
   EXPECT_EQ(joints.positions(), (std::vector<double>{0.0, 0.0}));
   joints.Follow({0.5, 2.0});
@@ -24,7 +24,7 @@ TEST(JointMotionTest, FollowsSetPointsWithinLimitsAndMeasuresVelocity) {
   EXPECT_EQ(joints.positions(), (std::vector<double>{0.5, 1.0})) << "a set-point of the wrong size is ignored";
 }
 
-TEST(JointMotionTest, TravelsAtTheGivenSpeedUntilArrival) {
+TEST(SimJointMotionTest, TravelsAtTheGivenSpeedUntilArrival) {
   JointMotion joints({-2.0}, {2.0});
   joints.TravelTo({1.0}, {0.5});
   joints.Step(1.0);
@@ -39,9 +39,9 @@ TEST(JointMotionTest, TravelsAtTheGivenSpeedUntilArrival) {
   EXPECT_DOUBLE_EQ(joints.positions()[0], 1.0);
 }
 
-class MotionFollowingTest : public testing::Test {
+class SimMotionFollowingTest : public testing::Test {
  protected:
-  MotionFollowingTest() : state_(CompleteOptions(SimOptions{}), SimState::Clock::now()) {}
+  SimMotionFollowingTest() : state_(CompleteOptions(SimOptions{}), SimState::Clock::now()) {}
 
   uvo_msgs::msg::MotionCommands JointCommand(std::int32_t mode, float position) const {
     uvo_msgs::msg::MotionCommands command;
@@ -59,7 +59,7 @@ class MotionFollowingTest : public testing::Test {
   SimState state_;
 };
 
-TEST_F(MotionFollowingTest, RealtimePositionModesTakeSetPointsAtOnce) {
+TEST_F(SimMotionFollowingTest, RealtimePositionModesTakeSetPointsAtOnce) {
   for (const std::int16_t mode : {modes::kRtJointPosition, modes::kRtJointImpedance}) {
     state_.SwitchMode(mode);
     const float target = 0.1F * static_cast<float>(mode);
@@ -68,7 +68,7 @@ TEST_F(MotionFollowingTest, RealtimePositionModesTakeSetPointsAtOnce) {
   }
 }
 
-TEST_F(MotionFollowingTest, CommandsForAnotherModeOrWithShortListsAreIgnored) {
+TEST_F(SimMotionFollowingTest, CommandsForAnotherModeOrWithShortListsAreIgnored) {
   state_.SwitchMode(modes::kRtJointPosition);
   EXPECT_FALSE(FollowMotionCommand(state_, JointCommand(modes::kRtJointImpedance, 0.4F)));
   auto short_torques = JointCommand(modes::kRtJointPosition, 0.4F);
@@ -77,7 +77,7 @@ TEST_F(MotionFollowingTest, CommandsForAnotherModeOrWithShortListsAreIgnored) {
   EXPECT_EQ(state_.joints.positions(), std::vector<double>(7, 0.0));
 }
 
-TEST_F(MotionFollowingTest, NonRealtimeTargetsAreApproachedAtTheirSpeed) {
+TEST_F(SimMotionFollowingTest, NonRealtimeTargetsAreApproachedAtTheirSpeed) {
   const auto now = SimState::Clock::now();
   state_.SwitchMode(modes::kNrtJointPosition);
   ASSERT_TRUE(FollowMotionCommand(state_, JointCommand(modes::kNrtJointPosition, 1.0F)));
@@ -89,7 +89,7 @@ TEST_F(MotionFollowingTest, NonRealtimeTargetsAreApproachedAtTheirSpeed) {
   EXPECT_GT(sample.joint_states().dtheta()[0], 0.0F) << "a moving arm reports motor velocities";
 }
 
-TEST_F(MotionFollowingTest, CartesianModesMoveTheTcp) {
+TEST_F(SimMotionFollowingTest, CartesianModesMoveTheTcp) {
   state_.SwitchMode(modes::kRtCartesianMotionForce);
   uvo_msgs::msg::MotionCommands command = JointCommand(modes::kRtCartesianMotionForce, 0.0F);
   command.cartesian_cmd().pose() = {0.1F, 0.2F, 0.3F, 1.0F, 0.0F, 0.0F, 0.0F};
@@ -97,7 +97,7 @@ TEST_F(MotionFollowingTest, CartesianModesMoveTheTcp) {
   EXPECT_EQ(state_.tcp_pose, command.cartesian_cmd().pose());
 }
 
-TEST(SamplesTest, SamplesCarryTheStateOfTheRobot) {
+TEST(SimSamplesTest, SamplesCarryTheStateOfTheRobot) {
   SimOptions options;
   options.external_axes = 2;
   SimState state(CompleteOptions(options), SimState::Clock::now());

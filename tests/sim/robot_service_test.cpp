@@ -23,9 +23,9 @@ Request MakeRequest(std::uint16_t cmd, std::vector<std::int32_t> ints = {}, std:
   return request;
 }
 
-class RobotServiceTest : public testing::Test {
+class SimRobotServiceTest : public testing::Test {
  protected:
-  RobotServiceTest() : state_(CompleteOptions(SimOptions{}), start_) {}
+  SimRobotServiceTest() : state_(CompleteOptions(SimOptions{}), start_) {}
 
   // Answers `request` at `start_ + after`; the refusal goes to refusal_.
   Reply Ask(const Request& request, std::chrono::milliseconds after = 0ms) {
@@ -46,7 +46,7 @@ class RobotServiceTest : public testing::Test {
   std::string refusal_;
 };
 
-TEST_F(RobotServiceTest, ServerVersionAndRobotInformationHaveTheirReplyForms) {
+TEST_F(SimRobotServiceTest, ServerVersionAndRobotInformationHaveTheirReplyForms) {
   const Reply version = Ask(MakeRequest(3));
   EXPECT_TRUE(version.success());
   EXPECT_EQ(version.cmd_id(), 3);
@@ -64,7 +64,7 @@ TEST_F(RobotServiceTest, ServerVersionAndRobotInformationHaveTheirReplyForms) {
   EXPECT_FLOAT_EQ(info.float_values()[21], 100.0F);
 }
 
-TEST_F(RobotServiceTest, RobotInformationCarriesConfiguredLimitsAndAxes) {
+TEST_F(SimRobotServiceTest, RobotInformationCarriesConfiguredLimitsAndAxes) {
   SimOptions options;
   options.external_axes = 1;
   options.arm_joints = 2;
@@ -78,7 +78,7 @@ TEST_F(RobotServiceTest, RobotInformationCarriesConfiguredLimitsAndAxes) {
             (std::vector<float>{1.0F, 2.0F, 0.0F}));
 }
 
-TEST_F(RobotServiceTest, RefusesRequestsThatDoNotHaveTheLayoutOfTheirCommand) {
+TEST_F(SimRobotServiceTest, RefusesRequestsThatDoNotHaveTheLayoutOfTheirCommand) {
   const struct {
     const char* what;
     Request request;
@@ -103,7 +103,7 @@ TEST_F(RobotServiceTest, RefusesRequestsThatDoNotHaveTheLayoutOfTheirCommand) {
   }
 }
 
-TEST_F(RobotServiceTest, StrayBytesOrToolRecordAreRefused) {
+TEST_F(SimRobotServiceTest, StrayBytesOrToolRecordAreRefused) {
   Request with_bytes = MakeRequest(1);
   with_bytes.byte_data() = {1, 2};
   EXPECT_FALSE(Ask(with_bytes).success());
@@ -112,7 +112,7 @@ TEST_F(RobotServiceTest, StrayBytesOrToolRecordAreRefused) {
   EXPECT_FALSE(Ask(with_tool).success());
 }
 
-TEST_F(RobotServiceTest, ModeSwitchesAreReflectedAndBadModesRefused) {
+TEST_F(SimRobotServiceTest, ModeSwitchesAreReflectedAndBadModesRefused) {
   EXPECT_TRUE(Ask(MakeRequest(7, {5})).success());
   EXPECT_EQ(state_.mode(), 5);
   EXPECT_TRUE(Ask(MakeRequest(7, {12})).success());
@@ -123,7 +123,7 @@ TEST_F(RobotServiceTest, ModeSwitchesAreReflectedAndBadModesRefused) {
   }
 }
 
-TEST_F(RobotServiceTest, PlansNeedPlanModeAndKeepTheRobotBusyForAWhile) {
+TEST_F(SimRobotServiceTest, PlansNeedPlanModeAndKeepTheRobotBusyForAWhile) {
   EXPECT_FALSE(Ask(MakeRequest(22, {0}, {}, {}, "PLAN-Inspect")).success());
   ASSERT_TRUE(Ask(MakeRequest(7, {7})).success());
   EXPECT_FALSE(Ask(MakeRequest(22, {0}, {}, {}, "PLAN-Unknown")).success());
@@ -136,7 +136,7 @@ TEST_F(RobotServiceTest, PlansNeedPlanModeAndKeepTheRobotBusyForAWhile) {
             list.string_values().end());
 }
 
-TEST_F(RobotServiceTest, StopPlanAndModeSwitchEndTheBusySpell) {
+TEST_F(SimRobotServiceTest, StopPlanAndModeSwitchEndTheBusySpell) {
   Ask(MakeRequest(7, {7}));
   Ask(MakeRequest(22, {1}, {}, {}, "PLAN-PickAndPlace"));
   EXPECT_TRUE(Ask(MakeRequest(26), 10ms).success());
@@ -146,7 +146,7 @@ TEST_F(RobotServiceTest, StopPlanAndModeSwitchEndTheBusySpell) {
   EXPECT_FALSE(state_.busy(start_ + 50ms));
 }
 
-TEST_F(RobotServiceTest, PrimitivesNeedPrimitiveModeAndACallText) {
+TEST_F(SimRobotServiceTest, PrimitivesNeedPrimitiveModeAndACallText) {
   EXPECT_FALSE(Ask(MakeRequest(21, {}, {}, {}, "MoveJ(target = 0 0 0)")).success());
   Ask(MakeRequest(7, {8}));
   EXPECT_FALSE(Ask(MakeRequest(21, {}, {}, {}, "MoveJ")).success());
@@ -154,7 +154,7 @@ TEST_F(RobotServiceTest, PrimitivesNeedPrimitiveModeAndACallText) {
   EXPECT_TRUE(state_.busy(start_ + 10ms));
 }
 
-TEST_F(RobotServiceTest, ToolsKeepFlangeAndFollowTheActiveOne) {
+TEST_F(SimRobotServiceTest, ToolsKeepFlangeAndFollowTheActiveOne) {
   EXPECT_EQ(Ask(MakeRequest(36)).string_values(), std::vector<std::string>{"Flange"});
   EXPECT_EQ(Ask(MakeRequest(34)).tool_data().name(), "Flange");
   EXPECT_FALSE(Ask(ToolRequest(32, "Flange")).success());
@@ -171,7 +171,7 @@ TEST_F(RobotServiceTest, ToolsKeepFlangeAndFollowTheActiveOne) {
   EXPECT_GT(Ask(MakeRequest(37)).tool_data().mass(), 0.0F);
 }
 
-TEST_F(RobotServiceTest, WorkCoordinatesAreStoredWithSevenValues) {
+TEST_F(SimRobotServiceTest, WorkCoordinatesAreStoredWithSevenValues) {
   const std::vector<float> pose{0.1F, 0.2F, 0.3F, 1.0F, 0.0F, 0.0F, 0.0F};
   EXPECT_TRUE(Ask(MakeRequest(50, {}, pose, {"fixture"})).success());
   EXPECT_FALSE(Ask(MakeRequest(50, {}, pose, {"fixture"})).success());
@@ -182,7 +182,7 @@ TEST_F(RobotServiceTest, WorkCoordinatesAreStoredWithSevenValues) {
   EXPECT_EQ(Ask(MakeRequest(54)).string_values(), (std::vector<std::string>{"table", "conveyor"}));
 }
 
-TEST_F(RobotServiceTest, DeviceParametersComeInEveryReplyForm) {
+TEST_F(SimRobotServiceTest, DeviceParametersComeInEveryReplyForm) {
   EXPECT_EQ(Ask(MakeRequest(40)).string_values(),
             (std::vector<std::string>{"SimGripper", "SimSensor", "SimLegacyIo"}));
   const Reply names = Ask(MakeRequest(43, {}, {}, {"SimGripper"}));
@@ -211,7 +211,7 @@ TEST_F(RobotServiceTest, DeviceParametersComeInEveryReplyForm) {
   EXPECT_EQ(Ask(MakeRequest(45, {}, {}, {"SimLegacyIo"})).int_values(), (std::vector<std::int32_t>{0, 0}));
 }
 
-TEST_F(RobotServiceTest, GripperMovesOnlyWhenEnabledAndCommanded) {
+TEST_F(SimRobotServiceTest, GripperMovesOnlyWhenEnabledAndCommanded) {
   const Request move = MakeRequest(42, {0, 0, 0}, {20.0F, 0.1F, 0.05F},
                                    {"targetForce<double>", "targetVel<double>", "targetWidth<double>"}, "SimGripper");
   EXPECT_FALSE(Ask(move).success());
@@ -226,7 +226,7 @@ TEST_F(RobotServiceTest, GripperMovesOnlyWhenEnabledAndCommanded) {
   EXPECT_TRUE(Ask(MakeRequest(42, {1}, {0.0F}, {"isInit<bool>"}, "SimGripper")).success());
 }
 
-TEST_F(RobotServiceTest, DownloadsCarryNameCrcAndBytes) {
+TEST_F(SimRobotServiceTest, DownloadsCarryNameCrcAndBytes) {
   const Reply description = Ask(MakeRequest(5, {}, {}, {}, "Varno4-SIM0001.urdf"));
   EXPECT_FALSE(description.success()) << "the description is loaded by the robot, not the state";
   state_.trajectories.Put("check.traj", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
@@ -238,7 +238,7 @@ TEST_F(RobotServiceTest, DownloadsCarryNameCrcAndBytes) {
   EXPECT_FALSE(Ask(MakeRequest(62, {}, {}, {}, "missing.traj")).success());
 }
 
-TEST_F(RobotServiceTest, UploadsAreKeptOnlyWithAMatchingCrc) {
+TEST_F(SimRobotServiceTest, UploadsAreKeptOnlyWithAMatchingCrc) {
   Request upload = MakeRequest(61, {static_cast<std::int32_t>(0xCBF43926U)}, {}, {}, "new.traj");
   upload.byte_data() = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
   Request corrupted = upload;
@@ -259,7 +259,7 @@ TEST_F(RobotServiceTest, UploadsAreKeptOnlyWithAMatchingCrc) {
   EXPECT_FALSE(Ask(project).success());
 }
 
-TEST_F(RobotServiceTest, GlobalVariablesAreListedAndAssigned) {
+TEST_F(SimRobotServiceTest, GlobalVariablesAreListedAndAssigned) {
   const Reply before = Ask(MakeRequest(11));
   EXPECT_EQ(before.string_values().front(), "cycle_count = 0");
   EXPECT_TRUE(Ask(MakeRequest(12, {}, {}, {}, "cycle_count = 4, station = outbound")).success());
@@ -268,7 +268,7 @@ TEST_F(RobotServiceTest, GlobalVariablesAreListedAndAssigned) {
   EXPECT_EQ(Ask(MakeRequest(11)).string_values()[0], "cycle_count = 4") << "a refused assignment changes nothing";
 }
 
-TEST_F(RobotServiceTest, PtpSettingsRoundTrip) {
+TEST_F(SimRobotServiceTest, PtpSettingsRoundTrip) {
   const Reply initial = Ask(MakeRequest(111));
   EXPECT_EQ(initial.int_values(), (std::vector<std::int32_t>{0, 0, 1}));
   EXPECT_EQ(initial.string_values(), std::vector<std::string>{"UTC-8"});
@@ -279,7 +279,7 @@ TEST_F(RobotServiceTest, PtpSettingsRoundTrip) {
   EXPECT_FALSE(Ask(MakeRequest(112, {1, 3, 0}, {}, {"UTC+1"})).success());
 }
 
-TEST_F(RobotServiceTest, ReachabilityAnswersOneIntegerAndTheSeed) {
+TEST_F(SimRobotServiceTest, ReachabilityAnswersOneIntegerAndTheSeed) {
   std::vector<float> floats{0.3F, 0.2F, 0.4F, 1.0F, 0.0F, 0.0F, 0.0F};
   const std::vector<float> seed{0.1F, 0.2F, 0.3F, 0.4F, 0.5F, 0.6F, 0.7F};
   floats.insert(floats.end(), seed.begin(), seed.end());
@@ -290,7 +290,7 @@ TEST_F(RobotServiceTest, ReachabilityAnswersOneIntegerAndTheSeed) {
   EXPECT_EQ(Ask(MakeRequest(10, {1}, floats)).int_values(), std::vector<std::int32_t>{0});
 }
 
-TEST_F(RobotServiceTest, EnableNeedsTheEstopReleasedAndClearFaultEndsAFault) {
+TEST_F(SimRobotServiceTest, EnableNeedsTheEstopReleasedAndClearFaultEndsAFault) {
   state_.status.primary = kPrimaryCategory1Stop;
   state_.status.flags[kEstopFlag] = true;
   EXPECT_FALSE(Ask(MakeRequest(1)).success());

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(TopicNamesTest, EveryDashOfTheSerialNumberBecomesAnUnderscore) {
+TEST(SimTopicNamesTest, EveryDashOfTheSerialNumberBecomesAnUnderscore) {
   const TopicNames names = TopicNames::ForSerial("Varno4-A-B-1");
   EXPECT_EQ(names.heartbeat, "rt/zantic_uvo/heartbeat/Varno4_A_B_1");
   EXPECT_EQ(names.realtime_states, "rt/zantic_uvo/rt_states/Varno4_A_B_1");
@@ -47,7 +47,7 @@ TEST(SimOptionsTest, EmptyLimitsGetDefaultsAndWrongSizesAreRefused) {
   EXPECT_THROW(CompleteOptions(options), std::invalid_argument);
 }
 
-TEST(CommandLineTest, OptionsSetTheRobot) {
+TEST(SimCommandLineTest, OptionsSetTheRobot) {
   const CommandLine parsed = ParseCommandLine({"--serial", "Dawnreach-7", "--dof", "3", "--uvo-version", "v1.9.3",
                                                "--qel-version", "x:v1.4.1", "--q-max", "1,0,2.5", "--not-enabled",
                                                "--rt-period-ms", "5", "--interface", "127.0.0.2", "--run-for-s", "3"});
@@ -63,7 +63,7 @@ TEST(CommandLineTest, OptionsSetTheRobot) {
   EXPECT_EQ(parsed.run_for, std::chrono::seconds(3));
 }
 
-TEST(CommandLineTest, DefaultsStayOnLoopbackAndBadArgumentsAreNamed) {
+TEST(SimCommandLineTest, DefaultsStayOnLoopbackAndBadArgumentsAreNamed) {
   EXPECT_EQ(ParseCommandLine({}).options.interface_whitelist, std::vector<std::string>{"127.0.0.1"});
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
   EXPECT_NE(UsageText().find("--serial"), std::string::npos);
@@ -87,7 +87,7 @@ TEST(CommandLineTest, DefaultsStayOnLoopbackAndBadArgumentsAreNamed) {
   }
 }
 
-TEST(ArmDescriptionTest, DescriptionIsServedUnderTheSerialNumberWithItsMeshes) {
+TEST(SimArmDescriptionTest, DescriptionIsServedUnderTheSerialNumberWithItsMeshes) {
   FileStore store;
   LoadArmDescription(SimOptions{}.data_dir, "Varno4-77", store);
   const auto* description = store.Find("Varno4-77.urdf");
@@ -103,7 +103,7 @@ TEST(ArmDescriptionTest, DescriptionIsServedUnderTheSerialNumberWithItsMeshes) {
   EXPECT_THROW(LoadArmDescription("/nonexistent", "Varno4-77", store), std::runtime_error);
 }
 
-TEST(TaskRunnerTest, PausesStretchAPlanAndBreakpointsHoldIt) {
+TEST(SimTaskRunnerTest, PausesStretchAPlanAndBreakpointsHoldIt) {
   TaskRunner tasks(1000ms, 200ms);
   const auto t0 = TaskRunner::Clock::now();
   ASSERT_TRUE(tasks.StartPlan("PLAN-Inspect", t0));
@@ -122,7 +122,7 @@ TEST(TaskRunnerTest, PausesStretchAPlanAndBreakpointsHoldIt) {
   EXPECT_EQ(tasks.PlanInfo(t0 + 4500ms, 100)[7], "0");
 }
 
-TEST(ActivityLogTest, KeepsTheNewestEntriesAndCountsThemAll) {
+TEST(SimActivityLogTest, KeepsTheNewestEntriesAndCountsThemAll) {
   ActivityLog log(2);
   for (std::uint16_t cmd = 1; cmd <= 3; ++cmd) {
     RequestRecord request;
@@ -139,7 +139,7 @@ TEST(ActivityLogTest, KeepsTheNewestEntriesAndCountsThemAll) {
   EXPECT_EQ(log.Snapshot().total_requests, 0U);
 }
 
-TEST(ActivityLogTest, WaitForWakesWhenAnotherThreadAddsWhatIsAwaited) {
+TEST(SimActivityLogTest, WaitForWakesWhenAnotherThreadAddsWhatIsAwaited) {
   ActivityLog log(100);
   std::thread beats([&log] {
     for (int i = 0; i < 3; ++i) {

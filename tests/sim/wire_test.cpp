@@ -1,0 +1,320 @@
+// The simulated robot on the wire, talked to through raw Fast DDS endpoints of
+// this test's own on the literal topic names, with the client's QoS choices.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fastdds/dds/domain/DomainParticipant.hpp>
+#include <fastdds/dds/domain/DomainParticipantFactory.hpp>
+#include <fastdds/dds/publisher/DataWriter.hpp>
+#include <fastdds/dds/publisher/Publisher.hpp>
+#include <fastdds/dds/subscriber/DataReader.hpp>
+#include <fastdds/dds/subscriber/DataReaderListener.hpp>
+#include <fastdds/dds/subscriber/SampleInfo.hpp>
+#include <fastdds/dds/subscriber/Subscriber.hpp>
+#include <fastdds/dds/topic/Topic.hpp>
+#include <fastdds/rtps/transport/UDPv4TransportDescriptor.h>
+
+#include "msgs/std_msgs/msg/Bool.hpp"
+#include "msgs/uvo_msgs/msg/MotionCommands.hpp"
+#include "msgs/uvo_msgs/msg/RPCReply.hpp"
+#include "msgs/uvo_msgs/msg/RPCRequest.hpp"
+#include "msgs/uvo_msgs/msg/RealtimeStates.hpp"
+#include "msgs/zantic_qel_msgs/msg/AllBasicStreamData.hpp"
+#include "msgs/zantic_qel_msgs/msg/EventLog.hpp"
+#include "msgs/zantic_qel_msgs/msg/RPCReply.hpp"
+#include "msgs/zantic_qel_msgs/msg/RPCRequest.hpp"
+#include "zantic/sim/simulated_robot.hpp"
+
+namespace zantic::sim {
+namespace {
+
+using namespace eprosima::fastdds::dds;
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 5s;
+
+// Samples of one topic as they arrive, oldest first.
+template <class Support>
+class Inbox : public DataReaderListener {
+ public:
+  using Message = typename Support::type;
+
+  void on_data_available(DataReader* reader) override {
+    Message sample;
+    SampleInfo info;
+    while (reader->take_next_sample(&sample, &info) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK) {
+      if (info.valid_data) {
+        const std::lock_guard lock(mutex_);
+        samples_.push_back(sample);
+        arrived_.notify_all();
+      }
+    }
+  }
+
+  // The first sample at or after `from` that satisfies `wanted`, waiting up to `timeout`.
+  std::optional<Message> WaitFor(const std::function<bool(const Message&)>& wanted, std::size_t from = 0,
+                                 std::chrono::milliseconds timeout = kWait) {
+    std::unique_lock lock(mutex_);
+    std::optional<Message> found;
+    arrived_.wait_for(lock, timeout, [&] {
+      for (std::size_t i = from; i < samples_.size(); ++i) {
+        if (wanted(samples_[i])) {
+          found = samples_[i];
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+
+  std::size_t size() {
+    const std::lock_guard lock(mutex_);
+    return samples_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Message> samples_;
+};
+
+// A participant of the test's own with raw writers and readers on it.
+class Peer {
+ public:
+  Peer() {
+    DomainParticipantQos qos;
+    qos.transport().use_builtin_transports = false;
+    auto udp = std::make_shared<eprosima::fastdds::rtps::UDPv4TransportDescriptor>();
+    udp->interfaceWhiteList = {"127.0.0.1"};
+    qos.transport().user_transports.push_back(udp);
+    participant_ = DomainParticipantFactory::get_instance()->create_participant(10, qos);
+    publisher_ = participant_->create_publisher(PUBLISHER_QOS_DEFAULT);
+    subscriber_ = participant_->create_subscriber(SUBSCRIBER_QOS_DEFAULT);
+  }
+
+  ~Peer() {
+    participant_->delete_contained_entities();
+    DomainParticipantFactory::get_instance()->delete_participant(participant_);
+  }
+
+  template <class Support>
+  DataWriter* Writer(const std::string& topic, bool reliable) {
+    DataWriterQos qos = publisher_->get_default_datawriter_qos();
+    qos.reliability().kind = reliable ? RELIABLE_RELIABILITY_QOS : BEST_EFFORT_RELIABILITY_QOS;
+    qos.history().depth = 10;
+    return publisher_->create_datawriter(Topic<Support>(topic), qos);
+  }
+
+  template <class Support>
+  DataReader* Reader(const std::string& topic, bool reliable, Inbox<Support>& inbox) {
+    DataReaderQos qos = subscriber_->get_default_datareader_qos();
+    qos.reliability().kind = reliable ? RELIABLE_RELIABILITY_QOS : BEST_EFFORT_RELIABILITY_QOS;
+    qos.history().depth = 10;
+    return subscriber_->create_datareader(Topic<Support>(topic), qos, &inbox);
+  }
+
+  // Writes `sample` once the writer has matched a reader of the robot.
+  template <class Message>
+  static void WriteWhenMatched(DataWriter* writer, const Message& sample) {
+    PublicationMatchedStatus status;
+    for (auto waited = 0ms; waited < kWait; waited += 10ms) {
+      writer->get_publication_matched_status(status);
+      if (status.current_count > 0) {
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    writer->write(const_cast<Message*>(&sample));
+  }
+
+  // Writes `sample` until `inbox` has received something new: discovery
+  // completes on each side at its own moment, and a sample written before the
+  // far side knows the writer is lost.
+  template <class Message, class Support>
+  static std::optional<typename Support::type> WriteUntilAnswered(DataWriter* writer, const Message& sample,
+                                                                  Inbox<Support>& inbox) {
+    const std::size_t before = inbox.size();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      WriteWhenMatched(writer, sample);
+      if (auto answer = inbox.WaitFor([](const auto&) { return true; }, before, 250ms)) {
+        return answer;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  template <class Support>
+  eprosima::fastdds::dds::Topic* Topic(const std::string& name) {
+    TypeSupport type(new Support());
+    type.register_type(participant_);
+    return participant_->create_topic(name, type.get_type_name(), TOPIC_QOS_DEFAULT);
+  }
+
+  DomainParticipant* participant_;
+  Publisher* publisher_;
+  Subscriber* subscriber_;
+};
+
+SimOptions WireOptions() {
+  SimOptions options;
+  options.serial_number = "Varno4-WIRE-01";
+  return options;
+}
+
+class SimulatedRobotWireTest : public testing::Test {
+ protected:
+  SimulatedRobotWireTest() {
+    peer_.Reader<uvo_msgs::msg::RPCReplyPubSubType>("rt/zantic_uvo/RPC/Varno4_WIRE_01_reply", true, uvo_replies_);
+    uvo_requests_ = peer_.Writer<uvo_msgs::msg::RPCRequestPubSubType>("rt/zantic_uvo/RPC/Varno4_WIRE_01_request", true);
+    // Once a request has been answered, both sides know each other.
+    const bool ready = Peer::WriteUntilAnswered(uvo_requests_, Request(3), uvo_replies_).has_value();
+    EXPECT_TRUE(ready) << "the robot service never answered";
+    robot_.log().Clear();
+  }
+
+  // Sends a robot-service request and returns its reply, if one comes.
+  std::optional<uvo_msgs::msg::RPCReply> Call(const uvo_msgs::msg::RPCRequest& request) {
+    const std::size_t before = uvo_replies_.size();
+    Peer::WriteWhenMatched(uvo_requests_, request);
+    return uvo_replies_.WaitFor([](const auto&) { return true; }, before);
+  }
+
+  // Writes `sample` until the robot's log shows `logged`.
+  template <class Message>
+  bool WriteUntilLogged(DataWriter* writer, const Message& sample, const std::function<bool(const Activity&)>& logged) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      Peer::WriteWhenMatched(writer, sample);
+      if (robot_.log().WaitFor(logged, 250ms)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static uvo_msgs::msg::RPCRequest Request(std::uint16_t cmd, std::vector<std::int32_t> ints = {}) {
+    uvo_msgs::msg::RPCRequest request;
+    request.cmd_id(cmd);
+    request.int_params(std::move(ints));
+    return request;
+  }
+
+  SimulatedRobot robot_{WireOptions()};
+  Peer peer_;
+  Inbox<uvo_msgs::msg::RPCReplyPubSubType> uvo_replies_;
+  DataWriter* uvo_requests_;
+};
+
+TEST_F(SimulatedRobotWireTest, RealtimeStatesAndStreamsAreOnTheLiteralTopics) {
+  Inbox<uvo_msgs::msg::RealtimeStatesPubSubType> states;
+  Inbox<zantic_qel_msgs::msg::AllBasicStreamDataPubSubType> basic;
+  peer_.Reader("rt/zantic_uvo/rt_states/Varno4_WIRE_01", false, states);
+  peer_.Reader("rt/zantic_qel/basic_stream_data/Varno4_WIRE_01", false, basic);
+  const auto state = states.WaitFor([](const auto&) { return true; });
+  ASSERT_TRUE(state.has_value());
+  EXPECT_EQ(state->control_states().mode(), 1);
+  const auto stream = basic.WaitFor([](const auto&) { return true; });
+  ASSERT_TRUE(stream.has_value());
+  EXPECT_EQ(stream->joint_states().q().size(), 7U);
+  EXPECT_EQ(stream->status().primary_status(), 12);
+}
+
+TEST_F(SimulatedRobotWireTest, RobotServiceAnswersVersionAndRobotInformation) {
+  const auto version = Call(Request(3));
+  ASSERT_TRUE(version.has_value());
+  EXPECT_TRUE(version->success());
+  EXPECT_EQ(version->cmd_id(), 3);
+  EXPECT_EQ(version->string_values(), std::vector<std::string>{"v1.9.4"});
+  const auto info = Call(Request(6));
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->int_values(), (std::vector<std::int32_t>{0, 7, 7, 0}));
+  EXPECT_EQ(info->float_values().size(), 28U);
+  EXPECT_EQ(robot_.log().CountRequests(Service::kUvo, 6), 1U);
+}
+
+TEST_F(SimulatedRobotWireTest, FaultControlsShapeTheReplies) {
+  robot_.faults(Service::kUvo).DropNext(3, 1);
+  const std::size_t replies_before = uvo_replies_.size();
+  Peer::WriteWhenMatched(uvo_requests_, Request(3));
+  const auto next = Call(Request(6));
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->cmd_id(), 6) << "the dropped request got no reply";
+  EXPECT_EQ(uvo_replies_.size(), replies_before + 1);
+  EXPECT_EQ(robot_.log().CountRequests(Service::kUvo, 3), 1U) << "but it is logged";
+
+  robot_.faults(Service::kUvo).SetWrongEcho(3, true);
+  const auto echoed = Call(Request(3));
+  ASSERT_TRUE(echoed.has_value());
+  EXPECT_NE(echoed->cmd_id(), 3);
+  robot_.faults(Service::kUvo).Clear();
+
+  robot_.faults(Service::kUvo).SetFailure(7, true);
+  const auto refused = Call(Request(7, {5}));
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_FALSE(refused->success());
+  EXPECT_EQ(robot_.mode(), 1) << "a failed request changes nothing";
+}
+
+TEST_F(SimulatedRobotWireTest, DataServiceAnswersItsVersion) {
+  Inbox<zantic_qel_msgs::msg::RPCReplyPubSubType> replies;
+  peer_.Reader("rt/zantic_qel/non_stream_rpc/Varno4_WIRE_01_reply", true, replies);
+  DataWriter* requests =
+      peer_.Writer<zantic_qel_msgs::msg::RPCRequestPubSubType>("rt/zantic_qel/non_stream_rpc/Varno4_WIRE_01_request", true);
+  zantic_qel_msgs::msg::RPCRequest request;
+  request.cmd_id(1);
+  const auto reply = Peer::WriteUntilAnswered(requests, request, replies);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->cmd_id(), 1);
+  EXPECT_EQ(reply->string_values(), std::vector<std::string>{"zantic_qel:v1.4"});
+}
+
+TEST_F(SimulatedRobotWireTest, HeartbeatsAndMotionCommandsAreLoggedAndFollowed) {
+  DataWriter* heartbeat = peer_.Writer<std_msgs::msg::BoolPubSubType>("rt/zantic_uvo/heartbeat/Varno4_WIRE_01", true);
+  EXPECT_TRUE(WriteUntilLogged(heartbeat, std_msgs::msg::Bool{}, [](const Activity& a) { return a.total_heartbeats > 0; }));
+
+  ASSERT_TRUE(Call(Request(7, {5})).has_value());
+  uvo_msgs::msg::MotionCommands command;
+  command.cmd_count(1);
+  command.mode(5);
+  auto& joint = command.joint_cmd();
+  for (auto* list : {&joint.torques(), &joint.positions(), &joint.velocities(), &joint.accelerations(),
+                     &joint.max_vel(), &joint.max_acc()}) {
+    list->assign(7, 0.0F);
+  }
+  joint.positions().assign(7, 0.25F);
+  DataWriter* motion =
+      peer_.Writer<uvo_msgs::msg::MotionCommandsPubSubType>("rt/zantic_uvo/motion_commands/Varno4_WIRE_01", false);
+  ASSERT_TRUE(WriteUntilLogged(motion, command, [](const Activity& a) { return a.total_motion_commands > 0; }));
+  EXPECT_EQ(robot_.log().motion_commands().front(), command);
+
+  Inbox<zantic_qel_msgs::msg::AllBasicStreamDataPubSubType> basic;
+  peer_.Reader("rt/zantic_qel/basic_stream_data/Varno4_WIRE_01", false, basic);
+  EXPECT_TRUE(basic.WaitFor([](const auto& sample) { return sample.joint_states().q().at(0) == 0.25F; }))
+      << "the streamed joint positions follow the command";
+}
+
+TEST_F(SimulatedRobotWireTest, EventsReachAReliableReader) {
+  Inbox<zantic_qel_msgs::msg::EventLogPubSubType> events;
+  peer_.Reader("rt/zantic_qel/robot_log/Varno4_WIRE_01", true, events);
+  zantic_qel_msgs::msg::EventLog event;
+  event.level(2);
+  event.id(1234);
+  event.description("joint 3 warm");
+  std::optional<zantic_qel_msgs::msg::EventLog> received;
+  for (int attempt = 0; attempt < 20 && !received; ++attempt) {
+    ASSERT_TRUE(robot_.PublishEvent(event));
+    received = events.WaitFor([](const auto&) { return true; }, 0, 250ms);
+  }
+  ASSERT_TRUE(received.has_value());
+  EXPECT_EQ(*received, event);
+}
+
+}  // namespace
+}  // namespace zantic::sim
