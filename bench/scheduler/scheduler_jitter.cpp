@@ -3,22 +3,21 @@
 // processor. Needs SCHED_FIFO (root, CAP_SYS_NICE or an rtprio limit) and
 // processors 1 and 2.
 //
-// The bare loop knows its deadlines. The task body does not see the timer's,
-// which lie on a 1 ms grid that starts when the timer thread starts and moves
-// whenever the timer wakes a whole period late. So the body's starts are cut
-// where one comes 1.5 periods or more after the one before (counted as
-// overruns), and in each piece the lateness is measured from the grid phase
-// that its earliest start shows, plus the bare loop's smallest lateness: the
-// least that the timer's own wake-up takes on the same clock. The same
-// estimate applied to the bare loop's wake-ups is reported beside its true
-// lateness, to show how close the estimate comes.
+// The task body is measured against the deadline of the timer wake-up that
+// released it. The timer keeps its deadlines to itself, so this program
+// stands in for clock_nanosleep (the library's call binds to the definition
+// below) and notes every absolute deadline asked for while the task runs; a
+// body start is then matched with the latest deadline at or before it.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -35,11 +34,47 @@ constexpr int kWarmUpPeriods = 200;
 constexpr int kMeasuredPeriods = 5000;
 constexpr int kCpu = 2;
 
+std::int64_t ToNs(const timespec& time) { return static_cast<std::int64_t>(time.tv_sec) * kNsPerSecond + time.tv_nsec; }
+
+timespec ToTimespec(std::int64_t ns) {
+  return timespec{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
+}
+
 std::int64_t NowNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+  return ToNs(now);
 }
+
+// Absolute deadlines asked of clock_nanosleep while noting is on; written by
+// the timer thread only, read after it has been joined.
+struct NotedDeadlines {
+  std::vector<std::int64_t> ns = std::vector<std::int64_t>(4 * (kWarmUpPeriods + kMeasuredPeriods));
+  std::atomic<std::size_t> count{0};
+  std::atomic<bool> noting{false};
+
+  void Note(const timespec& deadline) {
+    const std::size_t index = count.load(std::memory_order_relaxed);
+    // A sleep resumed after a signal asks for the same deadline again.
+    if (index < ns.size() && (index == 0 || ns[index - 1] != ToNs(deadline))) {
+      ns[index] = ToNs(deadline);
+      count.store(index + 1, std::memory_order_relaxed);
+    }
+  }
+};
+
+NotedDeadlines noted_deadlines;
+
+}  // namespace
+
+extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* request, timespec* remain) {
+  if (noted_deadlines.noting.load(std::memory_order_relaxed) && (flags & TIMER_ABSTIME) != 0) {
+    noted_deadlines.Note(*request);
+  }
+  return syscall(SYS_clock_nanosleep, clock, flags, request, remain) == 0 ? 0 : errno;
+}
+
+namespace {
 
 int TaskPriority() { return sched_get_priority_max(SCHED_FIFO) - 1; }
 
@@ -66,7 +101,12 @@ std::string MissingPrivilege() {
 
 struct Lateness {
   std::vector<std::int64_t> ns;
-  int overruns = 0;
+  int overruns = 0;  // a whole period or more late
+
+  void Add(std::int64_t late_ns) {
+    ns.push_back(late_ns);
+    overruns += late_ns >= kPeriodNs ? 1 : 0;
+  }
 };
 
 void Report(benchmark::State& state, Lateness lateness) {
@@ -80,105 +120,71 @@ void Report(benchmark::State& state, Lateness lateness) {
   state.counters["overruns"] = lateness.overruns;
 }
 
-struct BareRun {
-  std::vector<std::int64_t> wakes;
+Lateness BareLoop() {
   Lateness lateness;
-  std::int64_t least_ns = 0;
-};
-
-BareRun RunBareLoop() {
-  BareRun run;
-  std::thread loop([&run] {
+  std::thread loop([&lateness] {
     RunRealtime(TaskPriority(), kCpu);
     std::int64_t deadline = NowNs();
     for (int period = 0; period < kWarmUpPeriods + kMeasuredPeriods; ++period) {
       deadline += kPeriodNs;
-      const timespec wake{static_cast<time_t>(deadline / kNsPerSecond), static_cast<long>(deadline % kNsPerSecond)};
+      const timespec wake = ToTimespec(deadline);
       while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) != 0) {
       }
       const std::int64_t woke = NowNs();
       if (period >= kWarmUpPeriods) {
-        run.wakes.push_back(woke);
-        run.lateness.ns.push_back(woke - deadline);
-        run.lateness.overruns += woke - deadline >= kPeriodNs ? 1 : 0;
+        lateness.Add(woke - deadline);
       }
     }
   });
   loop.join();
-  run.least_ns = *std::min_element(run.lateness.ns.begin(), run.lateness.ns.end());
-  return run;
+  return lateness;
 }
 
-// One bare run serves every benchmark of this program.
-const BareRun& Bare() {
-  static const BareRun run = RunBareLoop();
-  return run;
-}
-
-// Phase of the 1 ms grid under `starts` (one piece without overruns): folded
-// onto one period, the starts begin after the widest gap between them.
-std::int64_t GridPhase(std::vector<std::int64_t>::const_iterator first,
-                       std::vector<std::int64_t>::const_iterator last) {
-  std::vector<std::int64_t> offsets;
-  for (auto start = first; start != last; ++start) {
-    offsets.push_back(*start % kPeriodNs);
-  }
-  std::sort(offsets.begin(), offsets.end());
-  std::int64_t phase = offsets.front();
-  std::int64_t widest_gap = offsets.front() + kPeriodNs - offsets.back();
-  for (std::size_t i = 1; i < offsets.size(); ++i) {
-    if (offsets[i] - offsets[i - 1] > widest_gap) {
-      widest_gap = offsets[i] - offsets[i - 1];
-      phase = offsets[i];
+Lateness TaskBody() {
+  std::vector<std::int64_t> starts(kWarmUpPeriods + kMeasuredPeriods);
+  std::atomic<int> taken{0};
+  {
+    noted_deadlines.count = 0;
+    noted_deadlines.noting = true;
+    zantic::uvo::Scheduler scheduler;
+    scheduler.AddTask(
+        [&starts, &taken] {
+          const std::int64_t now = NowNs();
+          const int index = taken.load(std::memory_order_relaxed);
+          if (index < static_cast<int>(starts.size())) {
+            starts[index] = now;
+            taken.store(index + 1, std::memory_order_release);
+          }
+        },
+        "jitter", 1, scheduler.max_priority(), kCpu);
+    scheduler.Start();
+    while (taken.load(std::memory_order_acquire) < static_cast<int>(starts.size())) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    scheduler.Stop();
   }
-  return phase;
-}
+  noted_deadlines.noting = false;
 
-Lateness AgainstGrid(const std::vector<std::int64_t>& starts, std::int64_t least_ns) {
+  // Each wake-up of the started timer releases the task once, so the i-th
+  // body start belongs to the i-th deadline from the one before the first.
+  const auto deadlines_begin = noted_deadlines.ns.begin();
+  const auto deadlines_end = deadlines_begin + static_cast<std::ptrdiff_t>(noted_deadlines.count.load());
+  auto deadline = std::upper_bound(deadlines_begin, deadlines_end, starts.front());
   Lateness lateness;
-  auto piece = starts.begin();
-  while (piece != starts.end()) {
-    auto end = piece + 1;
-    while (end != starts.end() && *end - *(end - 1) < kPeriodNs * 3 / 2) {
-      ++end;
+  if (deadline == deadlines_begin || deadlines_end - deadline < static_cast<std::ptrdiff_t>(starts.size()) - 1) {
+    return lateness;
+  }
+  --deadline;
+  for (std::size_t i = 0; i < starts.size(); ++i, ++deadline) {
+    if (i >= kWarmUpPeriods) {
+      lateness.Add(starts[i] - *deadline);
     }
-    const std::int64_t phase = GridPhase(piece, end);
-    for (auto start = piece; start != end; ++start) {
-      lateness.ns.push_back(((*start - phase) % kPeriodNs + kPeriodNs) % kPeriodNs + least_ns);
-    }
-    lateness.overruns += end != starts.end() ? 1 : 0;
-    piece = end;
   }
   return lateness;
 }
 
-std::vector<std::int64_t> TaskBodyStarts() {
-  std::vector<std::int64_t> starts(kWarmUpPeriods + kMeasuredPeriods);
-  std::atomic<int> taken{0};
-  zantic::uvo::Scheduler scheduler;
-  scheduler.AddTask(
-      [&starts, &taken] {
-        const std::int64_t now = NowNs();
-        const int index = taken.load(std::memory_order_relaxed);
-        if (index < static_cast<int>(starts.size())) {
-          starts[index] = now;
-          taken.store(index + 1, std::memory_order_release);
-        }
-      },
-      "jitter", 1, scheduler.max_priority(), kCpu);
-  scheduler.Start();
-  while (taken.load(std::memory_order_acquire) < static_cast<int>(starts.size())) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  scheduler.Stop();
-  starts.erase(starts.begin(), starts.begin() + kWarmUpPeriods);
-  return starts;
-}
-
 // Measures once and reports the lateness, or skips without the privilege.
-template <typename Measure>
-void MeasureOnce(benchmark::State& state, Measure measure) {
+void MeasureOnce(benchmark::State& state, Lateness (*measure)()) {
   if (const std::string missing = MissingPrivilege(); !missing.empty()) {
     state.SkipWithError(missing.c_str());
     return;
@@ -187,23 +193,18 @@ void MeasureOnce(benchmark::State& state, Measure measure) {
   for (auto _ : state) {
     lateness = measure();
   }
+  if (lateness.ns.empty()) {
+    state.SkipWithError("no wake-up deadlines were noted");
+    return;
+  }
   Report(state, lateness);
 }
 
-void BM_BareClockNanosleepLoop(benchmark::State& state) {
-  MeasureOnce(state, [] { return Bare().lateness; });
-}
+void BM_BareClockNanosleepLoop(benchmark::State& state) { MeasureOnce(state, BareLoop); }
 
-void BM_BareLoopEstimatedLikeTheTaskBody(benchmark::State& state) {
-  MeasureOnce(state, [] { return AgainstGrid(Bare().wakes, Bare().least_ns); });
-}
-
-void BM_SchedulerTaskBody(benchmark::State& state) {
-  MeasureOnce(state, [] { return AgainstGrid(TaskBodyStarts(), Bare().least_ns); });
-}
+void BM_SchedulerTaskBody(benchmark::State& state) { MeasureOnce(state, TaskBody); }
 
 BENCHMARK(BM_BareClockNanosleepLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareLoopEstimatedLikeTheTaskBody)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SchedulerTaskBody)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
