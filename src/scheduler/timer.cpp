@@ -1,6 +1,5 @@
 #include "scheduler/timer.hpp"
 
-#include <thread>
 #include <utility>
 
 #include "base/logger.hpp"
@@ -30,11 +29,8 @@ void Timer::Enable() { enabled_ = true; }
 
 void Timer::Disable() {
   enabled_ = false;
-  // A tick that saw the timer enabled may still run; it is short and takes
-  // no lock, so waiting it out by yielding is enough.
-  while (in_tick_) {
-    std::this_thread::yield();
-  }
+  // A tick that saw the timer enabled may still run: wait until it is over.
+  in_tick_.wait(true);
 }
 
 void Timer::Run() {
@@ -63,6 +59,9 @@ void Timer::TickIfEnabled() {
     tick_();
   }
   in_tick_ = false;
+  // Wakes a Disable waiting for this tick; without a waiter it makes no call
+  // into the kernel.
+  in_tick_.notify_all();
 }
 
 }  // namespace zantic::scheduler
