@@ -37,3 +37,13 @@ bool OnlyLoopbackIsUp(const char* program) {
 }
 
 }  // namespace zantic::test
+
+// Every program that creates DDS participants calls OnlyLoopbackIsUp, so this
+// is the place for the AddressSanitizer defaults those programs need. Fast DDS
+// 2.9 deletes objects through a pointer of the wrong size inside its own
+// RTPSWriter and RTPSReader destructors, which AddressSanitizer reports as
+// new-delete-type-mismatch whenever an endpoint is deleted. Only that check is
+// switched off, only in these programs; tests without participants keep it.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
