@@ -222,5 +222,21 @@ TEST(PeriodicSchedulerTimer, AddTaskRightAfterStopDoesNotRaceTheLastTick) {
   }
 }
 
+// A started scheduler goes without Stop: the timer is joined first, so no
+// tick reaches a task that is being destroyed, and a function in progress
+// is waited for.
+TEST(PeriodicSchedulerTimer, DestroyingAStartedSchedulerJoinsEveryThread) {
+  std::atomic<int> calls{0};
+  auto periodic = std::make_unique<PeriodicScheduler>(1, kTimeSharing);
+  std::shared_ptr<UserTask> added;
+  ASSERT_TRUE(periodic->AddTask([&calls] { ++calls; }, TaskConfig{"busy", 0, -1}, 1, added).ok);
+  std::weak_ptr<UserTask> task = added;
+  added.reset();
+  periodic->Start();
+  EXPECT_TRUE(Eventually([&] { return calls >= 2; }));
+  periodic.reset();
+  EXPECT_TRUE(task.expired());
+}
+
 }  // namespace
 }  // namespace zantic::scheduler::test
