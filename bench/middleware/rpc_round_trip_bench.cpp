@@ -4,11 +4,6 @@
 // Start it through tools/netns-run: it spawns its own echo peer (itself, with
 // --peer) in the same private network namespace.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +29,9 @@
 #include <fastdds/dds/topic/Topic.hpp>
 #include <fastdds/dds/topic/TypeSupport.hpp>
 
+#include "child_process.hpp"
 #include "loopback_guard.hpp"
+#include "peer_lifetime.hpp"
 #include "middleware/default_node.hpp"
 #include "middleware/endpoint_qos.hpp"
 #include "middleware/fastdds_publisher.hpp"
@@ -45,8 +42,6 @@
 #include "msgs/uvo_msgs/msg/RPCReply.hpp"
 #include "msgs/uvo_msgs/msg/RPCRequest.hpp"
 #include "zantic/sim/rpc_responder.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -84,13 +79,7 @@ std::vector<Responder::ScheduledReply> Echo(const Request& request) {
 }
 
 int RunPeer() {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-
+  const zantic::test::PeerLifetime lifetime;
   Responder client_echo(EchoEndpoints(kClientChannel), Echo);
   Responder ping_echo(EchoEndpoints(kPingChannel), Echo);
   // A real-time reader, so that motion commands have somewhere to go.
@@ -99,8 +88,7 @@ int RunPeer() {
   FastDDSSubscriber<MotionSupport> motion_reader(motion_node.participant(), kMotionChannel, {}, &motion_buffer, 1);
   motion_reader.InitRealtime();
 
-  const timespec lifetime{600, 0};
-  sigtimedwait(&stop_signals, nullptr, &lifetime);
+  lifetime.Wait(std::chrono::minutes(10));
   return 0;
 }
 
@@ -175,26 +163,6 @@ class BarePingPong : public eprosima::fastdds::dds::DataReaderListener {
   std::mutex mutex_;
   std::condition_variable replied_changed_;
   bool replied_ = false;
-};
-
-/// The peer process, stopped when the benchmarks end.
-class PeerProcess {
- public:
-  explicit PeerProcess(const char* self) {
-    std::string program = self;
-    std::string flag = "--peer";
-    char* argv[] = {program.data(), flag.data(), nullptr};
-    if (posix_spawn(&pid_, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
-      throw std::runtime_error("cannot start the echo peer");
-    }
-  }
-  ~PeerProcess() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 /// Everything the benchmarks share, created once.
@@ -324,7 +292,8 @@ int main(int argc, char** argv) {
     return RunPeer();
   }
   benchmark::Initialize(&argc, argv);
-  PeerProcess peer(argv[0]);
+  // The peer is this program again; it is stopped when the benchmarks end.
+  zantic::test::ChildProcess peer("/proc/self/exe", {"--peer"});
   Session shared;
   session = &shared;
   WaitForPeer();

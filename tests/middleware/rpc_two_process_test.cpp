@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "child_process.hpp"
 #include "dds_test_setup.hpp"
 #include "echo_service.hpp"
 #include "middleware/default_node.hpp"
 #include "middleware/fastdds_rpc_client.hpp"
 #include "wait_until.hpp"
-
-extern char** environ;
 
 namespace zantic::middleware2 {
 namespace {
@@ -25,36 +21,6 @@ using Client = FastDDSRpcClient<uvo_msgs::msg::RPCRequestPubSubType, uvo_msgs::m
 
 constexpr char kChannel[] = "zantic_uvo/RPC/two_process";
 
-/// The echo peer as a child process; it shares this process's network namespace.
-class EchoPeer {
- public:
-  EchoPeer() {
-    std::string program = ZANTIC_RPC_ECHO_PEER;
-    std::string channel = kChannel;
-    char* argv[] = {program.data(), channel.data(), nullptr};
-    spawned_ = posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) == 0;
-  }
-
-  /// Stops the peer and returns whether it ended cleanly.
-  bool Stop() {
-    if (!spawned_) {
-      return false;
-    }
-    spawned_ = false;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    return waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-
-  ~EchoPeer() { Stop(); }
-
-  bool spawned() const { return spawned_; }
-
- private:
-  pid_t pid_ = -1;
-  bool spawned_ = false;
-};
-
 ::testing::AssertionResult EchoesCommand(const RpcReply& reply, std::uint16_t cmd_id, std::int32_t bytes) {
   std::string why;
   if (test::IsEchoOf(reply, cmd_id, bytes, why)) {
@@ -64,8 +30,8 @@ class EchoPeer {
 }
 
 TEST(RpcTwoProcesses, RoundTripAndMegabyteReplyOverLoopbackUdp) {
-  EchoPeer peer;
-  ASSERT_TRUE(peer.spawned());
+  // The peer shares this process's private network namespace.
+  zantic::test::ChildProcess peer(ZANTIC_RPC_ECHO_PEER, {kChannel});
   {
     DefaultNode node("two_process_client", 0, test::kDomain, test::kLoopbackOnly);
     Client client(node.participant(), kChannel);
