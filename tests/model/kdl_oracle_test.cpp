@@ -1,3 +1,4 @@
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -25,6 +26,8 @@ struct Oracle {
   const char* tip;
 };
 
+void PrintTo(const Oracle& oracle, std::ostream* out) { *out << oracle.name; }
+
 std::string rotatedInertia() { return fixtureUrdf("rotated_inertia.urdf"); }
 
 class AgainstKdl : public ::testing::TestWithParam<Oracle> {};
@@ -49,9 +52,13 @@ TEST_P(AgainstKdl, PoseJacobianMassGravityAndCoriolisAgree) {
 
   std::mt19937 random(41);
   for (int state = 0; state < 20; ++state) {
-    q.data = randomVector(random, dof, 3.0);
-    qd.data = randomVector(random, dof, 2.0);
-    qdd.data = randomVector(random, dof, 4.0);
+    // Copied, not moved: KDL's arrays keep the buffers its own library allocated.
+    const Eigen::VectorXd positions = randomVector(random, dof, 3.0);
+    const Eigen::VectorXd velocities = randomVector(random, dof, 2.0);
+    const Eigen::VectorXd accelerations = randomVector(random, dof, 4.0);
+    q.data = positions;
+    qd.data = velocities;
+    qdd.data = accelerations;
     setState(subject, q.data, qd.data);
     ASSERT_GE(pose.JntToCart(q, frame), 0);
     ASSERT_GE(jacobian.JntToJac(q, kdlJacobian), 0);

@@ -156,7 +156,8 @@ TEST_P(Dynamics, MassMatrixAndBiasGiveTheNewtonEulerTorques) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDescription, Dynamics, ::testing::ValuesIn(subjectNames()));
+INSTANTIATE_TEST_SUITE_P(EveryDescription, Dynamics, ::testing::ValuesIn(subjectNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace zantic::uvo_impl::rbd::testing

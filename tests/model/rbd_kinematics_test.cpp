@@ -93,7 +93,8 @@ TEST_P(Kinematics, RootStaysAtTheWorldOriginWithAZeroJacobian) {
   EXPECT_TRUE(jacobianDotOf(subject, 0).isZero(0.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDescription, Kinematics, ::testing::ValuesIn(subjectNames()));
+INSTANTIATE_TEST_SUITE_P(EveryDescription, Kinematics, ::testing::ValuesIn(subjectNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace zantic::uvo_impl::rbd::testing

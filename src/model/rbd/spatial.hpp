@@ -132,15 +132,18 @@ class PTransform {
 /// `bodyPosW`, the transform from the world frame to the body frame) expressed
 /// in the world frame, about the world origin.
 inline RBInertia inertiaInWorld(const RBInertia& body, const PTransform& bodyPosW) {
-  const Eigen::Matrix3d orientation = bodyPosW.rotation().transpose();
+  const Eigen::Matrix3d& toBody = bodyPosW.rotation();
   const Eigen::Vector3d& origin = bodyPosW.translation();
-  const Eigen::Vector3d momentum = orientation * body.momentum();
-  const Eigen::Matrix3d shift = body.mass() * (origin.squaredNorm() * Eigen::Matrix3d::Identity() -
-                                               origin * origin.transpose()) +
-                                2.0 * origin.dot(momentum) * Eigen::Matrix3d::Identity() -
-                                origin * momentum.transpose() - momentum * origin.transpose();
-  return {body.mass(), body.mass() * origin + momentum,
-          orientation * body.inertia() * orientation.transpose() + shift};
+  const Eigen::Vector3d momentum = toBody.transpose() * body.momentum();
+  const Eigen::Vector3d weightedOrigin = body.mass() * origin;
+  // R I Rᵀ with R = Eᵀ, then the shift of the reference point to the world origin.
+  const Eigen::Matrix3d inertiaTimesE = body.inertia() * toBody;
+  Eigen::Matrix3d inertia;
+  inertia.noalias() = toBody.transpose() * inertiaTimesE;
+  inertia.noalias() -= origin * (weightedOrigin + momentum).transpose();
+  inertia.noalias() -= momentum * origin.transpose();
+  inertia.diagonal().array() += origin.dot(weightedOrigin + 2.0 * momentum);
+  return {body.mass(), weightedOrigin + momentum, inertia};
 }
 
 }  // namespace zantic::uvo_impl::rbd
