@@ -134,12 +134,14 @@ TEST_F(RpcClientTest, InvalidTimeOutsThrowAndSendNothing) {
   EXPECT_EQ(RequestsSinceSetUp(), 1u);
 }
 
-// Command 1 is answered late with a megabyte; every other command is answered
-// at once when `answer_others` is set.
+// Command 1 is answered a second late with a megabyte; every other command is
+// answered at once when `answer_others` is set.
+constexpr auto kLateReplyDelay = 1s;
+
 Responder::Handler LateFirstAnswer(bool answer_others) {
   return [answer_others](const RpcRequest& request) {
     if (request.cmd_id() == 1) {
-      return Replies{{300ms, EchoReply(EchoRequest(1, kOneMegabyte))}};
+      return Replies{{kLateReplyDelay, EchoReply(EchoRequest(1, kOneMegabyte))}};
     }
     return answer_others ? Replies{{0ns, EchoReply(request)}} : Replies{};
   };
@@ -161,7 +163,7 @@ TEST_F(RpcClientTest, LateReplyArrivingBetweenCallsIsNeverHandedOut) {
   ASSERT_TRUE(client_->Call(EchoRequest(2), reply, 10.0));
   EXPECT_TRUE(EchoesCommand(reply, 2));
   // Let the late reply come and sit in the buffer while no call waits.
-  std::this_thread::sleep_for(500ms);
+  std::this_thread::sleep_for(kLateReplyDelay + 300ms);
   responder_.SetHandler(StaySilent());
   reply = Untouched();
   EXPECT_FALSE(client_->Call(EchoRequest(3), reply, 0.3));
