@@ -4,7 +4,9 @@
 //   robot_status [serial number] [IPv4 address of the interface to use]
 //
 // Defaults: the simulated robot "Varno4-SIM0001" on the loopback interface.
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <exception>
 #include <iomanip>
@@ -17,51 +19,19 @@
 
 namespace {
 
-using zantic::uvo::Mode;
-using zantic::uvo::OperationalStatus;
+// Texts of the operational statuses and names of the control modes, by number.
+constexpr std::array<const char*, 12> kStatusTexts{
+    "Unknown status", "Ready", "System booting", "E-Stop not released", "Not enabled", "Releasing brakes",
+    "Minor fault occurred", "Critical fault occurred", "In reduced state", "In recovery state", "In Manual mode",
+    "In regular Auto mode"};
+constexpr std::array<const char*, 13> kModeNames{
+    "UNKNOWN", "IDLE", "RT_JOINT_TORQUE", "RT_JOINT_IMPEDANCE", "NRT_JOINT_IMPEDANCE", "RT_JOINT_POSITION",
+    "NRT_JOINT_POSITION", "NRT_PLAN_EXECUTION", "NRT_PRIMITIVE_EXECUTION", "RT_CARTESIAN_MOTION_FORCE",
+    "NRT_CARTESIAN_MOTION_FORCE", "NRT_SUPER_PRIMITIVE", "AUTO_RECOVERY"};
 
-const char* StatusText(OperationalStatus status) {
-  switch (status) {
-    case OperationalStatus::READY:
-      return "Ready";
-    case OperationalStatus::SYSTEM_BOOTING:
-      return "System booting";
-    case OperationalStatus::ESTOP_NOT_RELEASED:
-      return "E-Stop not released";
-    case OperationalStatus::NOT_ENABLED:
-      return "Not enabled";
-    case OperationalStatus::RELEASING_BRAKES:
-      return "Releasing brakes";
-    case OperationalStatus::MINOR_FAULT:
-      return "Minor fault occurred";
-    case OperationalStatus::CRITICAL_FAULT:
-      return "Critical fault occurred";
-    case OperationalStatus::IN_REDUCED_STATE:
-      return "In reduced state";
-    case OperationalStatus::IN_RECOVERY_STATE:
-      return "In recovery state";
-    case OperationalStatus::IN_MANUAL_MODE:
-      return "In Manual mode";
-    case OperationalStatus::IN_AUTO_MODE:
-      return "In regular Auto mode";
-    default:
-      return "Unknown status";
-  }
-}
-
-const char* ModeText(Mode mode) {
-  switch (mode) {
-    case Mode::IDLE:
-      return "IDLE";
-    case Mode::NRT_PLAN_EXECUTION:
-      return "NRT_PLAN_EXECUTION";
-    case Mode::NRT_PRIMITIVE_EXECUTION:
-      return "NRT_PRIMITIVE_EXECUTION";
-    case Mode::UNKNOWN:
-      return "UNKNOWN";
-    default:
-      return "a motion control mode";
-  }
+template <std::size_t N>
+const char* NameOf(const std::array<const char*, N>& names, int number) {
+  return number >= 0 && static_cast<std::size_t>(number) < N ? names[static_cast<std::size_t>(number)] : "?";
 }
 
 // Waits up to `patience` for the robot to report an event.
@@ -84,8 +54,8 @@ int main(int argc, char** argv) {
     zantic::uvo::Robot robot(serial_number, {interface_address}, true);
 
     std::cout << "Robot information:\n" << robot.info() << "\n\n";
-    std::cout << "Operational status: " << StatusText(robot.operational_status()) << "\n";
-    std::cout << "Control mode: " << ModeText(robot.mode()) << "\n";
+    std::cout << "Operational status: " << NameOf(kStatusTexts, static_cast<int>(robot.operational_status())) << "\n";
+    std::cout << "Control mode: " << NameOf(kModeNames, static_cast<int>(robot.mode())) << "\n";
     std::cout << "Connected: " << std::boolalpha << robot.connected() << ", fault: " << robot.fault()
               << ", E-stop released: " << robot.estop_released() << ", stopped: " << robot.stopped() << "\n";
 

@@ -1,22 +1,22 @@
 // Cost of the state queries that a control loop calls every cycle,
 // Robot::states() and Robot::operational_status(), while the simulated robot
-// streams its data at 1 kHz and the client's monitors run. The simulated
-// robot lives in this process; the client's handlers copy each sample under
-// the same locks as with a remote robot. Start through tools/netns-run.
+// (zantic-uvo-sim in a child process) streams its data and real-time states
+// at 1 kHz and the client's monitors run. Start through tools/netns-run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <memory>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "child_process.hpp"
 #include "loopback_guard.hpp"
-#include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/robot.hpp"
 
 namespace zantic::uvo {
 namespace {
+
+const std::string kSerialNumber = "Varno4-BENCH0002";
 
 Robot* g_robot = nullptr;
 
@@ -45,19 +45,14 @@ BENCHMARK(BM_OperationalStatus)->MinTime(2.0);
 }  // namespace zantic::uvo
 
 int main(int argc, char** argv) {
-  const auto interfaces = zantic::test::NonLoopbackInterfacesUp();
-  if (!interfaces.empty()) {
-    std::fprintf(stderr, "refusing to run: network interface '%s' is up; run through tools/netns-run\n",
-                 interfaces.front().c_str());
+  if (!zantic::test::OnlyLoopbackIsUp(argv[0])) {
     return 2;
   }
   benchmark::Initialize(&argc, argv);
-  zantic::sim::SimOptions options;
-  options.serial_number = "Varno4-BENCH0002";
-  options.stream_period = std::chrono::milliseconds(1);
-  options.realtime_states_period = std::chrono::milliseconds(1);
-  zantic::sim::SimulatedRobot sim(options);
-  zantic::uvo::Robot robot(options.serial_number, {"127.0.0.1"}, false);
+  zantic::test::ChildProcess sim(ZANTIC_UVO_SIM_PATH,
+                                 {"--serial", zantic::uvo::kSerialNumber, "--interface",
+                                  "127.0.0.1", "--stream-period-ms", "1", "--rt-period-ms", "1", "--run-for-s", "3600"});
+  zantic::uvo::Robot robot(zantic::uvo::kSerialNumber, {"127.0.0.1"}, false);
   zantic::uvo::g_robot = &robot;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

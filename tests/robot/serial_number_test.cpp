@@ -38,56 +38,54 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only spaces are removed; a model name is matched whole.
                     AcceptedCase{"Varno10R-", "Varno10R-", RobotModel::VARNO10R}));
 
+enum class Refusal { kFormat, kModel };
+
 struct RejectedCase {
   std::string text;
+  Refusal refusal;
   std::string message;
 };
 
 void PrintTo(const RejectedCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-class MalformedSerialNumber : public testing::TestWithParam<RejectedCase> {};
+class RejectedSerialNumber : public testing::TestWithParam<RejectedCase> {};
 
-TEST_P(MalformedSerialNumber, IsRefusedQuotingTheTextAsGiven) {
+// A malformed number is an invalid argument quoting the text as given; an
+// unknown model a logic error naming the model text.
+TEST_P(RejectedSerialNumber, IsRefusedWithItsReason) {
   const auto& c = GetParam();
   try {
     ParseSerialNumber(c.text);
     FAIL() << "accepted " << c.text;
   } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(c.refusal, Refusal::kFormat) << e.what();
     EXPECT_EQ(std::string(e.what()), c.message);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, MalformedSerialNumber,
-    testing::Values(
-        RejectedCase{"a_b-c", "[zantic::uvo::Robot] Format of the provided robot serial number [a_b-c] is invalid"},
-        RejectedCase{"abc", "[zantic::uvo::Robot] Format of the provided robot serial number [abc] is invalid"},
-        RejectedCase{"a-b-c", "[zantic::uvo::Robot] Format of the provided robot serial number [a-b-c] is invalid"},
-        RejectedCase{" Varno4 _ 1_ ",
-                     "[zantic::uvo::Robot] Format of the provided robot serial number [ Varno4 _ 1_ ] is invalid"},
-        RejectedCase{"", "[zantic::uvo::Robot] Format of the provided robot serial number [] is invalid"}));
-
-class UnknownModel : public testing::TestWithParam<RejectedCase> {};
-
-TEST_P(UnknownModel, IsRefusedNamingTheModelText) {
-  const auto& c = GetParam();
-  try {
-    ParseSerialNumber(c.text);
-    FAIL() << "accepted " << c.text;
-  } catch (const std::invalid_argument& e) {
-    FAIL() << "format error for " << c.text << ": " << e.what();
   } catch (const std::logic_error& e) {
+    EXPECT_EQ(c.refusal, Refusal::kModel) << e.what();
     EXPECT_EQ(std::string(e.what()), c.message);
   }
 }
 
+std::string FormatError(const std::string& text) {
+  return "[zantic::uvo::Robot] Format of the provided robot serial number [" + text + "] is invalid";
+}
+
+std::string ModelError(const std::string& model) {
+  return "[zantic::uvo::Robot] Robot model [" + model + "] is not supported";
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, UnknownModel,
-    testing::Values(RejectedCase{"Unknown-1", "[zantic::uvo::Robot] Robot model [Unknown] is not supported"},
-                    RejectedCase{"-123", "[zantic::uvo::Robot] Robot model [] is not supported"},
-                    RejectedCase{"varno4s-1", "[zantic::uvo::Robot] Robot model [varno4s] is not supported"},
-                    RejectedCase{"Varno4\t-1", "[zantic::uvo::Robot] Robot model [Varno4\t] is not supported"},
-                    RejectedCase{"Varno-1", "[zantic::uvo::Robot] Robot model [Varno] is not supported"}));
+    Table, RejectedSerialNumber,
+    testing::Values(RejectedCase{"a_b-c", Refusal::kFormat, FormatError("a_b-c")},
+                    RejectedCase{"abc", Refusal::kFormat, FormatError("abc")},
+                    RejectedCase{"a-b-c", Refusal::kFormat, FormatError("a-b-c")},
+                    RejectedCase{" Varno4 _ 1_ ", Refusal::kFormat, FormatError(" Varno4 _ 1_ ")},
+                    RejectedCase{"", Refusal::kFormat, FormatError("")},
+                    RejectedCase{"Unknown-1", Refusal::kModel, ModelError("Unknown")},
+                    RejectedCase{"-123", Refusal::kModel, ModelError("")},
+                    RejectedCase{"varno4s-1", Refusal::kModel, ModelError("varno4s")},
+                    RejectedCase{"Varno4\t-1", Refusal::kModel, ModelError("Varno4\t")},
+                    RejectedCase{"Varno-1", Refusal::kModel, ModelError("Varno")}));
 
 }  // namespace
 }  // namespace zantic::uvo_impl
