@@ -12,8 +12,9 @@ std::atomic<std::uint64_t> allocations{0};
 void* allocate(std::size_t size, std::size_t alignment) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-  void* memory = alignment <= alignof(std::max_align_t) ? std::malloc(size == 0 ? 1 : size)
-                                                        : std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
+  void* memory = alignment <= alignof(std::max_align_t)
+                     ? std::malloc(size == 0 ? 1 : size)
+                     : std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
   if (memory == nullptr) {
     throw std::bad_alloc();
   }
@@ -22,7 +23,9 @@ void* allocate(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
-std::uint64_t zantic::bench::allocationCount() { return allocations.load(std::memory_order_relaxed); }
+std::uint64_t zantic::bench::allocationCount() {
+  return allocations.load(std::memory_order_relaxed);
+}
 
 // Every allocation of the program goes through these, so that a benchmark can
 // show what one evaluation allocates.

@@ -2,16 +2,16 @@
 // out) plus the mass matrix, gravity torques, Coriolis torques and the flange
 // Jacobian, by our rigid-body layer and by Orocos KDL in the same run. The
 // counter allocs/eval shows the heap allocations of one evaluation.
+#include <benchmark/benchmark.h>
+
 #include <fstream>
+#include <kdl/chaindynparam.hpp>
+#include <kdl/chainfksolverpos_recursive.hpp>
+#include <kdl/chainjnttojacsolver.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <kdl/chaindynparam.hpp>
-#include <kdl/chainfksolverpos_recursive.hpp>
-#include <kdl/chainjnttojacsolver.hpp>
 
 #include "allocation_counter.hpp"
 #include "kdl_chain.hpp"
@@ -156,8 +156,9 @@ void run(benchmark::State& state, Evaluate evaluate) {
     evaluate(index);
     index = (index + 1) % kStates;
   }
-  state.counters["allocs/eval"] = benchmark::Counter(
-      static_cast<double>(zantic::bench::allocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/eval"] =
+      benchmark::Counter(static_cast<double>(zantic::bench::allocationCount() - before) /
+                         static_cast<double>(state.iterations()));
 }
 
 // `gravity(arm)` yields the gravity torques at the updated state.
@@ -246,10 +247,14 @@ BENCHMARK_CAPTURE(Ours, Coriolis, [](OurArm& arm) {
   arm.dynamics.computeG(arm.mb, arm.mbc);
   arm.coriolisTorques.noalias() = arm.dynamics.C() - arm.dynamics.G();
 });
-BENCHMARK_CAPTURE(Kdl, Coriolis, [](KdlArm& arm) { arm.dynamics.JntToCoriolis(arm.q, arm.qd, arm.coriolis); });
+BENCHMARK_CAPTURE(Kdl, Coriolis,
+                  [](KdlArm& arm) { arm.dynamics.JntToCoriolis(arm.q, arm.qd, arm.coriolis); });
 BENCHMARK_CAPTURE(Ours, FlangeJacobian, [](OurArm& arm) { arm.flangeJacobian(); });
-BENCHMARK_CAPTURE(Kdl, FlangeJacobian, [](KdlArm& arm) { arm.jacobianSolver.JntToJac(arm.q, arm.jacobian); });
-BENCHMARK_CAPTURE(Ours, CoriolisMatrix, [](OurArm& arm) { arm.coriolis.coriolis(arm.mb, arm.mbc); });
-BENCHMARK_CAPTURE(Ours, FlangeJacobianDot, [](OurArm& arm) { arm.flange.jacobianDot(arm.mb, arm.mbc); });
+BENCHMARK_CAPTURE(Kdl, FlangeJacobian,
+                  [](KdlArm& arm) { arm.jacobianSolver.JntToJac(arm.q, arm.jacobian); });
+BENCHMARK_CAPTURE(Ours, CoriolisMatrix,
+                  [](OurArm& arm) { arm.coriolis.coriolis(arm.mb, arm.mbc); });
+BENCHMARK_CAPTURE(Ours, FlangeJacobianDot,
+                  [](OurArm& arm) { arm.flange.jacobianDot(arm.mb, arm.mbc); });
 
 BENCHMARK_MAIN();

@@ -1,19 +1,20 @@
 #include "kdl_chain.hpp"
 
+#include <tinyxml2.h>
+
 #include <locale>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
-#include <tinyxml2.h>
-
 namespace zantic::model_testing {
 namespace {
 
 using tinyxml2::XMLElement;
 
-KDL::Vector vectorOf(const XMLElement* element, const char* attribute, const KDL::Vector& fallback) {
+KDL::Vector vectorOf(const XMLElement* element, const char* attribute,
+                     const KDL::Vector& fallback) {
   const char* text = element == nullptr ? nullptr : element->Attribute(attribute);
   if (text == nullptr) {
     return fallback;
@@ -38,7 +39,8 @@ double realOf(const XMLElement* element, const char* attribute) {
 KDL::Frame frameOf(const XMLElement* parent) {
   const XMLElement* origin = parent->FirstChildElement("origin");
   const KDL::Vector rpy = vectorOf(origin, "rpy", KDL::Vector::Zero());
-  return {KDL::Rotation::RPY(rpy.x(), rpy.y(), rpy.z()), vectorOf(origin, "xyz", KDL::Vector::Zero())};
+  return {KDL::Rotation::RPY(rpy.x(), rpy.y(), rpy.z()),
+          vectorOf(origin, "xyz", KDL::Vector::Zero())};
 }
 
 KDL::RigidBodyInertia inertiaOf(const XMLElement* link) {
@@ -47,8 +49,9 @@ KDL::RigidBodyInertia inertiaOf(const XMLElement* link) {
     return KDL::RigidBodyInertia::Zero();
   }
   const XMLElement* inertia = inertial->FirstChildElement("inertia");
-  const KDL::RotationalInertia atCom(realOf(inertia, "ixx"), realOf(inertia, "iyy"), realOf(inertia, "izz"),
-                                     realOf(inertia, "ixy"), realOf(inertia, "ixz"), realOf(inertia, "iyz"));
+  const KDL::RotationalInertia atCom(realOf(inertia, "ixx"), realOf(inertia, "iyy"),
+                                     realOf(inertia, "izz"), realOf(inertia, "ixy"),
+                                     realOf(inertia, "ixz"), realOf(inertia, "iyz"));
   const double mass = realOf(inertial->FirstChildElement("mass"), "value");
   return frameOf(inertial) * KDL::RigidBodyInertia(mass, KDL::Vector::Zero(), atCom);
 }
@@ -75,10 +78,12 @@ KDL::Chain kdlChainFromUrdf(const std::string& urdf, const std::string& tip) {
   const XMLElement* robot = document.FirstChildElement("robot");
   std::map<std::string, const XMLElement*> links;
   std::map<std::string, const XMLElement*> jointByChild;
-  for (const XMLElement* e = robot->FirstChildElement("link"); e != nullptr; e = e->NextSiblingElement("link")) {
+  for (const XMLElement* e = robot->FirstChildElement("link"); e != nullptr;
+       e = e->NextSiblingElement("link")) {
     links[e->Attribute("name")] = e;
   }
-  for (const XMLElement* e = robot->FirstChildElement("joint"); e != nullptr; e = e->NextSiblingElement("joint")) {
+  for (const XMLElement* e = robot->FirstChildElement("joint"); e != nullptr;
+       e = e->NextSiblingElement("joint")) {
     jointByChild[e->FirstChildElement("child")->Attribute("link")] = e;
   }
   std::vector<const XMLElement*> joints;
@@ -90,7 +95,8 @@ KDL::Chain kdlChainFromUrdf(const std::string& urdf, const std::string& tip) {
   for (const XMLElement* joint : joints) {
     const std::string child = joint->FirstChildElement("child")->Attribute("link");
     const KDL::Frame origin = frameOf(joint);
-    chain.addSegment(KDL::Segment(child, jointOf(joint, origin), origin, inertiaOf(links.at(child))));
+    chain.addSegment(
+        KDL::Segment(child, jointOf(joint, origin), origin, inertiaOf(links.at(child))));
   }
   return chain;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <kdl/chain.hpp>
+#include <string>
 
 namespace zantic::model_testing {
 

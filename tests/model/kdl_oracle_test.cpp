@@ -1,12 +1,12 @@
-#include <ostream>
-#include <random>
-#include <string>
-
 #include <gtest/gtest.h>
+
 #include <kdl/chaindynparam.hpp>
 #include <kdl/chainfksolverpos_recursive.hpp>
 #include <kdl/chainidsolver_recursive_newton_euler.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
+#include <ostream>
+#include <random>
+#include <string>
 
 #include "kdl_chain.hpp"
 #include "rbd_test_support.hpp"
@@ -67,9 +67,12 @@ TEST_P(AgainstKdl, PoseJacobianMassGravityAndCoriolisAgree) {
     ASSERT_GE(dynamics.JntToCoriolis(q, qd, coriolis), 0);
     ASSERT_GE(inverse.CartToJnt(q, qd, qdd, noWrenches, torques), 0);
 
-    const Eigen::Matrix3d rotation = Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(frame.M.data);
+    const Eigen::Matrix3d rotation =
+        Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(frame.M.data);
     EXPECT_LT(largestDifference(orientation(subject, tip), rotation), kTolerance);
-    EXPECT_LT(largestDifference(origin(subject, tip), Eigen::Map<const Eigen::Vector3d>(frame.p.data)), kTolerance);
+    EXPECT_LT(
+        largestDifference(origin(subject, tip), Eigen::Map<const Eigen::Vector3d>(frame.p.data)),
+        kTolerance);
     EXPECT_LT(largestDifference(jacobianOf(subject, tip), kdlJacobian.data), kTolerance);
     EXPECT_LT(largestDifference(massMatrix(subject), mass.data), kTolerance);
     EXPECT_LT(largestDifference(gravityTorques(subject), gravity.data), kTolerance);
@@ -83,7 +86,9 @@ TEST_P(AgainstKdl, PoseJacobianMassGravityAndCoriolisAgree) {
 INSTANTIATE_TEST_SUITE_P(Descriptions, AgainstKdl,
                          ::testing::Values(Oracle{"generic_arm7", arm7Urdf, "flange"},
                                            Oracle{"rotated_inertia", rotatedInertia, "tip"}),
-                         [](const ::testing::TestParamInfo<Oracle>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Oracle>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace zantic::uvo_impl::rbd::testing

@@ -1,9 +1,9 @@
 #include "model/rbd/multi_body_graph.hpp"
 
-#include <stdexcept>
+#include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_parser.hpp"
@@ -66,8 +66,9 @@ TEST(MultiBody, RefusesAnOrderAlgorithmsCannotWalk) {
   const PTransform identity;
   EXPECT_THROW(MultiBody({}, {}, {}, {}), std::invalid_argument);
   EXPECT_THROW(MultiBody({body}, {revolute}, {-1}, {identity}), std::invalid_argument);
-  EXPECT_THROW(MultiBody({body, Body(RBInertia(), "c")}, {fixed, revolute}, {-1, 1}, {identity, identity}),
-               std::invalid_argument);
+  EXPECT_THROW(
+      MultiBody({body, Body(RBInertia(), "c")}, {fixed, revolute}, {-1, 1}, {identity, identity}),
+      std::invalid_argument);
   EXPECT_THROW(MultiBody({body, body}, {fixed, revolute}, {-1, 0}, {identity, identity}),
                std::invalid_argument);
   EXPECT_THROW(MultiBody({body}, {fixed, revolute}, {-1}, {identity}), std::invalid_argument);

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "rbd_test_support.hpp"
 
@@ -47,8 +47,10 @@ TEST(PlanarTwoLink, MatchesTheTextbookClosedForms) {
     EXPECT_LT((coriolisTorques(subject) - coriolis).norm(), 1e-14);
     EXPECT_LT((coriolisMatrix(subject) - coriolisMatrixExpected).norm(), 1e-14);
     EXPECT_LT((jacobianOf(subject, tip) - tipJacobian).norm(), 1e-14);
-    EXPECT_LT((origin(subject, tip) - Eigen::Vector3d(kL1 * c1 + kL2 * c12, kL1 * s1 + kL2 * s12, 0)).norm(),
-              1e-15);
+    EXPECT_LT(
+        (origin(subject, tip) - Eigen::Vector3d(kL1 * c1 + kL2 * c12, kL1 * s1 + kL2 * s12, 0))
+            .norm(),
+        1e-15);
   }
 }
 

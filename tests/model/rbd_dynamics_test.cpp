@@ -1,8 +1,8 @@
-#include <random>
-#include <string>
+#include <gtest/gtest.h>
 
 #include <Eigen/Cholesky>
-#include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 #include "rbd_test_support.hpp"
 
@@ -40,7 +40,8 @@ class Dynamics : public ::testing::TestWithParam<std::string> {
   double potentialEnergy() const {
     double energy = 0.0;
     for (int body = 0; body < subject_.mb.nrBodies(); ++body) {
-      const Eigen::Vector3d com = origin(subject_, body) + orientation(subject_, body) * centreOfMass(subject_, body);
+      const Eigen::Vector3d com =
+          origin(subject_, body) + orientation(subject_, body) * centreOfMass(subject_, body);
       energy += subject_.mb.body(body).inertia().mass() * subject_.mbc.gravity.dot(com);
     }
     return energy;
@@ -74,7 +75,8 @@ TEST_P(Dynamics, MassMatrixSumsTheBodiesSeenThroughTheirCentreOfMassJacobians) {
       expected += subject_.mb.body(body).inertia().mass() * linear.transpose() * linear +
                   angular.transpose() * comInertiaInWorld(subject_, body) * angular;
     }
-    EXPECT_LT((massMatrix(subject_) - expected).norm(), 1e-12) << massMatrix(subject_) << "\n\n" << expected;
+    EXPECT_LT((massMatrix(subject_) - expected).norm(), 1e-12) << massMatrix(subject_) << "\n\n"
+                                                               << expected;
   }
 }
 
@@ -91,7 +93,8 @@ TEST_P(Dynamics, GravityTorquesAreTheGradientOfThePotentialEnergy) {
       setState(subject_, q_ - step, alpha_);
       gradient(k) = (plus - potentialEnergy()) / (2 * kStep);
     }
-    EXPECT_LT((gravity - gradient).norm(), 1e-7) << gravity.transpose() << "\n" << gradient.transpose();
+    EXPECT_LT((gravity - gradient).norm(), 1e-7) << gravity.transpose() << "\n"
+                                                 << gradient.transpose();
   }
 }
 
@@ -113,11 +116,12 @@ TEST_P(Dynamics, CoriolisTorquesFollowFromTheMassMatrix) {
     Eigen::VectorXd energyGradient(dof_);
     for (int k = 0; k < dof_; ++k) {
       const Eigen::VectorXd step = kStep * Eigen::VectorXd::Unit(dof_, k);
-      energyGradient(k) = alpha_.dot((massMatrixAt(q_ + step) - massMatrixAt(q_ - step)) * alpha_) /
-                          (2 * kStep);
+      energyGradient(k) =
+          alpha_.dot((massMatrixAt(q_ + step) - massMatrixAt(q_ - step)) * alpha_) / (2 * kStep);
     }
     const Eigen::VectorXd expected = massMatrixDot() * alpha_ - 0.5 * energyGradient;
-    EXPECT_LT((coriolis - expected).norm(), 1e-7) << coriolis.transpose() << "\n" << expected.transpose();
+    EXPECT_LT((coriolis - expected).norm(), 1e-7) << coriolis.transpose() << "\n"
+                                                  << expected.transpose();
   }
 }
 
@@ -142,22 +146,27 @@ TEST_P(Dynamics, MassMatrixAndBiasGiveTheNewtonEulerTorques) {
       const Eigen::Vector3d com = centreOfMass(subject_, body);
       const Eigen::MatrixXd jacobian = jacobianOf(subject_, body, com);
       const Eigen::VectorXd motion = jacobian * alpha_;
-      const Eigen::VectorXd motionDot = jacobian * acceleration + jacobianDotOf(subject_, body, com) * alpha_;
+      const Eigen::VectorXd motionDot =
+          jacobian * acceleration + jacobianDotOf(subject_, body, com) * alpha_;
       const Eigen::Matrix3d inertia = comInertiaInWorld(subject_, body);
       const Eigen::Vector3d omega = motion.tail<3>();
       Eigen::VectorXd wrench(6);
-      wrench << subject_.mb.body(body).inertia().mass() * (motionDot.head<3>() + subject_.mbc.gravity),
+      wrench << subject_.mb.body(body).inertia().mass() *
+                    (motionDot.head<3>() + subject_.mbc.gravity),
           inertia * motionDot.tail<3>() + omega.cross(inertia * omega);
       newtonEuler += jacobian.transpose() * wrench;
     }
     const Eigen::VectorXd torques =
         massMatrix(subject_) * acceleration + coriolisTorques(subject_) + gravityTorques(subject_);
-    EXPECT_LT((torques - newtonEuler).norm(), 1e-11) << torques.transpose() << "\n" << newtonEuler.transpose();
+    EXPECT_LT((torques - newtonEuler).norm(), 1e-11) << torques.transpose() << "\n"
+                                                     << newtonEuler.transpose();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDescription, Dynamics, ::testing::ValuesIn(subjectNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 }  // namespace
 }  // namespace zantic::uvo_impl::rbd::testing

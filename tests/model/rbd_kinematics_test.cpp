@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "rbd_test_support.hpp"
 
@@ -11,7 +11,8 @@ namespace {
 constexpr double kStep = 1e-6;
 
 Eigen::Vector3d vee(const Eigen::Matrix3d& skew) {
-  return 0.5 * Eigen::Vector3d(skew(2, 1) - skew(1, 2), skew(0, 2) - skew(2, 0), skew(1, 0) - skew(0, 1));
+  return 0.5 *
+         Eigen::Vector3d(skew(2, 1) - skew(1, 2), skew(0, 2) - skew(2, 0), skew(1, 0) - skew(0, 1));
 }
 
 class Kinematics : public ::testing::TestWithParam<std::string> {
@@ -41,7 +42,9 @@ TEST_P(Kinematics, JacobianIsTheDerivativeOfEveryLinkPose) {
         numeric.col(k) << (originPlus - origin(subject, body)) / (2 * kStep),
             vee((rotationPlus - orientation(subject, body)) / (2 * kStep) * rotation.transpose());
       }
-      EXPECT_LT((jacobian - numeric).norm(), 1e-8) << "analytic\n" << jacobian << "\nnumeric\n" << numeric;
+      EXPECT_LT((jacobian - numeric).norm(), 1e-8) << "analytic\n"
+                                                   << jacobian << "\nnumeric\n"
+                                                   << numeric;
     }
   }
 }
@@ -62,7 +65,9 @@ TEST_P(Kinematics, JacobianDotIsTheDerivativeOfTheJacobianAlongTheVelocity) {
       const Eigen::MatrixXd plus = jacobianOf(subject, body, point);
       setState(subject, q - kStep * alpha, alpha);
       const Eigen::MatrixXd numeric = (plus - jacobianOf(subject, body, point)) / (2 * kStep);
-      EXPECT_LT((jacobianDot - numeric).norm(), 1e-7) << "analytic\n" << jacobianDot << "\nnumeric\n" << numeric;
+      EXPECT_LT((jacobianDot - numeric).norm(), 1e-7) << "analytic\n"
+                                                      << jacobianDot << "\nnumeric\n"
+                                                      << numeric;
     }
   }
 }
@@ -75,7 +80,8 @@ TEST_P(Kinematics, BodyVelocityIsTheJacobianTimesTheJointVelocity) {
   const Eigen::VectorXd alpha = velocities(subject);
   for (int body = 0; body < subject.mb.nrBodies(); ++body) {
     const MotionVec& velocity = subject.mbc.bodyVelW[body];
-    const Eigen::Vector3d originVelocity = velocity.linear + velocity.angular.cross(origin(subject, body));
+    const Eigen::Vector3d originVelocity =
+        velocity.linear + velocity.angular.cross(origin(subject, body));
     Eigen::VectorXd expected(6);
     expected << originVelocity, velocity.angular;
     EXPECT_LT((jacobianOf(subject, body) * alpha - expected).norm(), 1e-12);
@@ -94,7 +100,9 @@ TEST_P(Kinematics, RootStaysAtTheWorldOriginWithAZeroJacobian) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDescription, Kinematics, ::testing::ValuesIn(subjectNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 }  // namespace
 }  // namespace zantic::uvo_impl::rbd::testing

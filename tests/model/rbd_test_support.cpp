@@ -1,11 +1,10 @@
 #include "rbd_test_support.hpp"
 
+#include <Eigen/Geometry>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
-
-#include <Eigen/Geometry>
 
 #include "model/rbd/coriolis.hpp"
 #include "model/rbd/forward_dynamics.hpp"
@@ -41,9 +40,9 @@ Subject armWithTool(const PTransform& tcp) {
   parsers::ParserResult result = parsers::from_urdf(arm7Urdf());
   const Eigen::Vector3d com(0.01, -0.02, 0.06);
   const Eigen::Matrix3d inertia = Eigen::Vector3d(0.004, 0.005, 0.002).asDiagonal();
-  result.mbg.addBody(Body(RBInertia(0.8, 0.8 * com, inertiaToOrigin(inertia, 0.8, com,
-                                                                     Eigen::Matrix3d::Identity())),
-                          "tool"));
+  result.mbg.addBody(Body(
+      RBInertia(0.8, 0.8 * com, inertiaToOrigin(inertia, 0.8, com, Eigen::Matrix3d::Identity())),
+      "tool"));
   result.mbg.addJoint(Joint(Joint::Fixed, Eigen::Vector3d::Zero(), "tool_joint"));
   result.mbg.linkBodies("flange", tcp, "tool", "tool_joint");
   Subject subject{result.mbg.makeMultiBody(result.mb.body(0).name()), {}};
@@ -61,7 +60,10 @@ std::vector<std::pair<std::string, std::function<Subject()>>> allSubjects() {
   return {
       {"generic_arm7", [] { return parse(arm7Urdf()); }},
       {"generic_arm7_with_tool", [tcp] { return armWithTool(tcp); }},
-      {"planar_2link", [] { return parse(fixtureUrdf("planar_2link.urdf"), {0.0, 9.81, 0.0}); }},
+      {"planar_2link",
+       [] {
+         return parse(fixtureUrdf("planar_2link.urdf"), {0.0, 9.81, 0.0});
+       }},
       {"branched_arm", [] { return parse(fixtureUrdf("branched_arm.urdf")); }},
       {"rotated_inertia", [] { return parse(fixtureUrdf("rotated_inertia.urdf")); }},
   };

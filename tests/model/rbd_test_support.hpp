@@ -1,10 +1,9 @@
 #pragma once
 
+#include <Eigen/Core>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <Eigen/Core>
 
 #include "model/rbd/multi_body.hpp"
 #include "model/rbd/multi_body_config.hpp"

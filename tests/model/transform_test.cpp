@@ -1,9 +1,9 @@
 #include "model/transform.hpp"
 
-#include <array>
+#include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
-#include <gtest/gtest.h>
+#include <array>
 
 namespace zantic::base {
 namespace {
@@ -16,8 +16,8 @@ TEST(Transform, DefaultsToIdentity) {
 TEST(Transform, UnitQuaternionGivesItsRotationAndThePosition) {
   const Eigen::Quaterniond quaternion =
       Eigen::Quaterniond(Eigen::AngleAxisd(1.1, Eigen::Vector3d(0.3, -0.5, 0.8).normalized()));
-  const Transform transform({0.1, -0.2, 0.3, quaternion.w(), quaternion.x(), quaternion.y(),
-                             quaternion.z()});
+  const Transform transform(
+      {0.1, -0.2, 0.3, quaternion.w(), quaternion.x(), quaternion.y(), quaternion.z()});
   const Eigen::Matrix3d rotation = transform.matrix().topLeftCorner<3, 3>();
   const Eigen::Vector3d translation = transform.matrix().topRightCorner<3, 1>();
   EXPECT_TRUE(rotation.isApprox(quaternion.toRotationMatrix(), 1e-15));
@@ -43,13 +43,15 @@ TEST(Transform, QuaternionIsNotNormalised) {
 }
 
 TEST(Transform, InverseIsRigidAndMapsPointsBack) {
-  const Eigen::Quaterniond quaternion(Eigen::AngleAxisd(-2.3, Eigen::Vector3d(1, 2, 3).normalized()));
-  const Transform transform({0.4, 0.5, -0.6, quaternion.w(), quaternion.x(), quaternion.y(),
-                             quaternion.z()});
+  const Eigen::Quaterniond quaternion(
+      Eigen::AngleAxisd(-2.3, Eigen::Vector3d(1, 2, 3).normalized()));
+  const Transform transform(
+      {0.4, 0.5, -0.6, quaternion.w(), quaternion.x(), quaternion.y(), quaternion.z()});
   const Eigen::Vector3d point(0.7, -0.1, 0.25);
   EXPECT_TRUE((transform.inverse() * (transform * point)).isApprox(point, 1e-15));
   EXPECT_TRUE((transform.matrix() * transform.inverse().matrix()).isIdentity(1e-15));
-  const Eigen::Vector3d expected = quaternion.toRotationMatrix() * point + Eigen::Vector3d(0.4, 0.5, -0.6);
+  const Eigen::Vector3d expected =
+      quaternion.toRotationMatrix() * point + Eigen::Vector3d(0.4, 0.5, -0.6);
   EXPECT_TRUE((transform * point).isApprox(expected, 1e-15));
 }
 

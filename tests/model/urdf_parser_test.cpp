@@ -1,5 +1,10 @@
 #include "model/rbd/urdf_parser.hpp"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -10,12 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include "rbd_test_support.hpp"
 
@@ -61,9 +60,10 @@ TEST(UrdfParser, BuildsTheArmOnAFixedRoot) {
   const MultiBody& mb = result.mb;
   EXPECT_EQ(result.name, "generic_arm7");
   EXPECT_EQ(bodyNames(mb), (std::vector<std::string>{"link0", "link1", "link2", "link3", "link4",
-                                                    "link5", "link6", "link7", "flange"}));
-  EXPECT_EQ(jointNames(mb), (std::vector<std::string>{"Root", "joint1", "joint2", "joint3", "joint4",
-                                                     "joint5", "joint6", "joint7", "flange_joint"}));
+                                                     "link5", "link6", "link7", "flange"}));
+  EXPECT_EQ(jointNames(mb),
+            (std::vector<std::string>{"Root", "joint1", "joint2", "joint3", "joint4", "joint5",
+                                      "joint6", "joint7", "flange_joint"}));
   EXPECT_EQ(mb.nrDof(), 7);
   EXPECT_EQ(mb.joint(0).type(), Joint::Fixed);
   EXPECT_EQ(mb.joint(8).type(), Joint::Fixed);
@@ -89,7 +89,8 @@ TEST(UrdfParser, DocumentOrderOfLinksAndJointsDoesNotMatter) {
     ASSERT_EQ(document.Parse(arm7Urdf().c_str()), tinyxml2::XML_SUCCESS);
     tinyxml2::XMLElement* robot = document.FirstChildElement("robot");
     std::vector<tinyxml2::XMLElement*> elements;
-    for (tinyxml2::XMLElement* e = robot->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+    for (tinyxml2::XMLElement* e = robot->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
       elements.push_back(e);
     }
     std::shuffle(elements.begin(), elements.end(), random);
@@ -106,7 +107,7 @@ TEST(UrdfParser, DocumentOrderOfLinksAndJointsDoesNotMatter) {
 TEST(UrdfParser, OrdersBodiesDepthFirstWithChildrenInJointOrder) {
   const MultiBody mb = from_urdf(fixtureUrdf("branched_arm.urdf")).mb;
   EXPECT_EQ(bodyNames(mb), (std::vector<std::string>{"base", "shoulder", "upper", "camera_mount",
-                                                    "camera", "forearm", "marker", "slider"}));
+                                                     "camera", "forearm", "marker", "slider"}));
   EXPECT_EQ(mb.predecessors(), (std::vector<int>{-1, 0, 1, 2, 3, 2, 5, 5}));
   EXPECT_EQ(mb.nrDof(), 4);
   EXPECT_EQ(mb.jointPosInDof(5), 2);
@@ -145,10 +146,10 @@ TEST(UrdfParser, MovesTurnedInertialsToTheLinkFrame) {
        Eigen::Vector3d(0.01, 0.02 + 0.02, 0.03 + 0.02).asDiagonal()},
   };
   for (const Case& c : cases) {
-    const std::string urdf = oneLink("<inertial>" + c.origin + "<mass value='" +
-                                     std::to_string(c.mass) +
-                                     "'/><inertia ixx='0.01' ixy='0' ixz='0' iyy='0.03' iyz='0' "
-                                     "izz='0.02'/></inertial>");
+    const std::string urdf =
+        oneLink("<inertial>" + c.origin + "<mass value='" + std::to_string(c.mass) +
+                "'/><inertia ixx='0.01' ixy='0' ixz='0' iyy='0.03' iyz='0' "
+                "izz='0.02'/></inertial>");
     SCOPED_TRACE(c.origin);
     EXPECT_TRUE(from_urdf(urdf).mb.body(0).inertia().inertia().isApprox(c.expected, 1e-15));
   }
@@ -170,8 +171,8 @@ bool selectCommaDecimalCLocale() {
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / ("zantic_locale_" + std::to_string(::getpid()));
   std::filesystem::create_directories(directory);
-  const std::string command = "localedef -i de_DE -f UTF-8 -c '" + (directory / "de_DE.UTF-8").string() +
-                              "' >/dev/null 2>&1";
+  const std::string command = "localedef -i de_DE -f UTF-8 -c '" +
+                              (directory / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     return false;
   }
@@ -184,7 +185,8 @@ bool selectCommaDecimalCLocale() {
 
 TEST(UrdfParser, ReadsNumbersTheSameInEveryLocale) {
   const ParserResult reference = from_urdf(arm7Urdf());
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
   const bool cLocale = selectCommaDecimalCLocale();
   ParserResult localised;
   try {
@@ -198,7 +200,8 @@ TEST(UrdfParser, ReadsNumbersTheSameInEveryLocale) {
   std::locale::global(previous);
   expectSameMultiBody(localised.mb, reference.mb);
   if (!cLocale) {
-    GTEST_SKIP() << "no C locale with a comma decimal point can be made here; only the C++ locale was changed";
+    GTEST_SKIP() << "no C locale with a comma decimal point can be made here; only the C++ locale "
+                    "was changed";
   }
 }
 
@@ -211,8 +214,9 @@ TEST(UrdfParser, HandlesLongChainsAndLongCyclesWithoutRecursion) {
     cycle += "<link name='l" + std::to_string(i) + "'/>";
   }
   for (int i = 1; i < kLinks; ++i) {
-    const std::string joint = "<joint name='j" + std::to_string(i) + "' type='revolute'><parent link='l" +
-                              std::to_string(i - 1) + "'/><child link='l" + std::to_string(i) +
+    const std::string joint = "<joint name='j" + std::to_string(i) +
+                              "' type='revolute'><parent link='l" + std::to_string(i - 1) +
+                              "'/><child link='l" + std::to_string(i) +
                               "'/><axis xyz='0 0 1'/></joint>";
     chain += joint;
     cycle += joint;
@@ -244,9 +248,21 @@ const std::string kInertia = "<inertia ixx='1' ixy='0' ixz='0' iyy='1' iyz='0' i
 
 const Refused kRefused[] = {
     {"not XML", "<robot name='r'><link name='a'>", "is no well-formed XML"},
+    {"empty text", "", "is no well-formed XML"},
+    {"deep nesting",
+     robot("<link name='a'/>" +
+           [] {
+             std::string nested;
+             for (int i = 0; i < 100000; ++i) {
+               nested += "<gazebo>";
+             }
+             return nested;
+           }()),
+     "is no well-formed XML"},
     {"no robot", "<model><link name='a'/></model>", "has no <robot> element"},
     {"no link", robot(""), "has no <link>"},
-    {"no root", robot(kLinksAB + joint("j1", "a", "b") + joint("j2", "b", "a")), "has no root link"},
+    {"no root", robot(kLinksAB + joint("j1", "a", "b") + joint("j2", "b", "a")),
+     "has no root link"},
     {"several roots", robot(kLinksABC + joint("j1", "a", "b")), "several root links [a, c]"},
     {"two parents", robot(kLinksABC + joint("j1", "a", "c") + joint("j2", "b", "c")),
      "Body [c] has two parents"},
@@ -254,20 +270,26 @@ const Refused kRefused[] = {
      "Bodies [b, c] cannot be reached from the root [a]"},
     {"joint to itself", robot(kLinksAB + joint("j1", "a", "b") + joint("j2", "b", "b")),
      "links body [b] to itself"},
-    {"unknown parent", robot(kLinksAB + joint("j1", "ghost", "b")), "Joint [j1] names the unknown link [ghost]"},
-    {"unknown child", robot(kLinksAB + joint("j1", "a", "ghost")), "Joint [j1] names the unknown link [ghost]"},
+    {"unknown parent", robot(kLinksAB + joint("j1", "ghost", "b")),
+     "Joint [j1] names the unknown link [ghost]"},
+    {"unknown child", robot(kLinksAB + joint("j1", "a", "ghost")),
+     "Joint [j1] names the unknown link [ghost]"},
     {"repeated link", robot(kLinksAB + "<link name='a'/>"), "Body [a] exists already"},
     {"repeated joint", robot(kLinksABC + joint("j1", "a", "b") + joint("j1", "b", "c")),
      "Joint [j1] exists already"},
     {"nameless link", robot("<link/>"), "A <link> has no name"},
-    {"nameless joint", robot(kLinksAB + "<joint type='fixed'><parent link='a'/><child link='b'/></joint>"),
+    {"nameless joint",
+     robot(kLinksAB + "<joint type='fixed'><parent link='a'/><child link='b'/></joint>"),
      "A <joint> has no name"},
     {"floating joint",
-     robot(kLinksAB + "<joint name='j1' type='floating'><parent link='a'/><child link='b'/></joint>"),
+     robot(kLinksAB +
+           "<joint name='j1' type='floating'><parent link='a'/><child link='b'/></joint>"),
      "Joint [j1] has the unsupported type [floating]"},
-    {"joint without type", robot(kLinksAB + "<joint name='j1'><parent link='a'/><child link='b'/></joint>"),
+    {"joint without type",
+     robot(kLinksAB + "<joint name='j1'><parent link='a'/><child link='b'/></joint>"),
      "Joint [j1] has the unsupported type []"},
-    {"joint without child", robot(kLinksAB + "<joint name='j1' type='fixed'><parent link='a'/></joint>"),
+    {"joint without child",
+     robot(kLinksAB + "<joint name='j1' type='fixed'><parent link='a'/></joint>"),
      "Joint [j1] has no <child>"},
     {"child without link",
      robot(kLinksAB + "<joint name='j1' type='fixed'><parent link='a'/><child/></joint>"),
@@ -276,7 +298,8 @@ const Refused kRefused[] = {
      "Joint [j1] has a malformed <origin> attribute [xyz]"},
     {"origin with words", robot(kLinksAB + joint("j1", "a", "b", "<origin rpy='a b c'/>")),
      "Joint [j1] has a malformed <origin> attribute [rpy]"},
-    {"origin with comma decimals", robot(kLinksAB + joint("j1", "a", "b", "<origin xyz='0,1 0 0'/>")),
+    {"origin with comma decimals",
+     robot(kLinksAB + joint("j1", "a", "b", "<origin xyz='0,1 0 0'/>")),
      "Joint [j1] has a malformed <origin> attribute [xyz]"},
     {"zero axis",
      robot(kLinksAB + "<joint name='j1' type='prismatic'><parent link='a'/><child link='b'/>"
@@ -286,7 +309,8 @@ const Refused kRefused[] = {
      robot(kLinksAB + "<joint name='j1' type='revolute'><parent link='a'/><child link='b'/>"
                       "<axis xyz='0 0 inf'/></joint>"),
      "Joint [j1] has a malformed <axis> attribute [xyz]"},
-    {"inertial without mass", oneLink("<inertial>" + kInertia + "</inertial>"), "Link [a] has no <mass>"},
+    {"inertial without mass", oneLink("<inertial>" + kInertia + "</inertial>"),
+     "Link [a] has no <mass>"},
     {"inertial without inertia", oneLink("<inertial><mass value='1'/></inertial>"),
      "Link [a] has no <inertia>"},
     {"negative mass", oneLink("<inertial><mass value='-1'/>" + kInertia + "</inertial>"),
@@ -294,11 +318,13 @@ const Refused kRefused[] = {
     {"mass in words", oneLink("<inertial><mass value='heavy'/>" + kInertia + "</inertial>"),
      "Link [a] has a malformed <mass> attribute [value]"},
     {"inertia without izz",
-     oneLink("<inertial><mass value='1'/><inertia ixx='1' ixy='0' ixz='0' iyy='1' iyz='0'/></inertial>"),
+     oneLink("<inertial><mass value='1'/><inertia ixx='1' ixy='0' ixz='0' iyy='1' "
+             "iyz='0'/></inertial>"),
      "Link [a] has a malformed <inertia> attribute [izz]"},
     {"inertia of nan",
-     oneLink("<inertial><mass value='1'/><inertia ixx='nan' ixy='0' ixz='0' iyy='1' iyz='0' izz='1'/>"
-             "</inertial>"),
+     oneLink(
+         "<inertial><mass value='1'/><inertia ixx='nan' ixy='0' ixz='0' iyy='1' iyz='0' izz='1'/>"
+         "</inertial>"),
      "Link [a] has a malformed <inertia> attribute [ixx]"},
     {"inertial origin malformed",
      oneLink("<inertial><origin xyz='0 0'/><mass value='1'/>" + kInertia + "</inertial>"),

@@ -1,10 +1,10 @@
 #include "model/rbd/urdf_values.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace zantic::uvo_impl::rbd::parsers {
 namespace {
@@ -15,12 +15,24 @@ TEST(UrdfValues, ReadsOneFiniteNumber) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"0.5", 0.5},          {" -1.25e-3\t", -1.25e-3}, {"+2", 2.0},  {"7", 7.0},
-      {"1E2", 100.0},        {"", std::nullopt},        {" ", std::nullopt},
-      {"0,5", std::nullopt}, {"1 2", std::nullopt},     {"abc", std::nullopt},
-      {"nan", std::nullopt}, {"inf", std::nullopt},     {"-inf", std::nullopt},
-      {"1e999", std::nullopt}, {"0x10", std::nullopt},  {"1.5kg", std::nullopt},
-      {"--1", std::nullopt}, {"+-1", std::nullopt},
+      {"0.5", 0.5},
+      {" -1.25e-3\t", -1.25e-3},
+      {"+2", 2.0},
+      {"7", 7.0},
+      {"1E2", 100.0},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"0,5", std::nullopt},
+      {"1 2", std::nullopt},
+      {"abc", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"-inf", std::nullopt},
+      {"1e999", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1.5kg", std::nullopt},
+      {"--1", std::nullopt},
+      {"+-1", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseReal(c.text), c.value) << "[" << c.text << "]";

@@ -32,22 +32,20 @@ const Eigen::MatrixXd& Coriolis::coriolis(const MultiBody& mb, const MultiBodyCo
         mass * (com.squaredNorm() * Eigen::Matrix3d::Identity() - com * com.transpose());
     const MotionVec& velocity = mbc.bodyVelW[body];
     const Eigen::Vector3d comVelocity = velocity.linear + velocity.angular.cross(com);
-    for (std::size_t k = 0; k < path_.size(); ++k) {
+    const auto length = static_cast<Eigen::Index>(path_.size());
+    for (Eigen::Index k = 0; k < length; ++k) {
       const int joint = path_[k];
       const MotionVec& motion = mbc.motionSubspaceW[joint];
       const MotionVec motionDot = mbc.bodyVelW[joint].cross(motion);
-      const auto column = static_cast<Eigen::Index>(k);
-      jac_.col(column) << motion.linear + motion.angular.cross(com), motion.angular;
-      weightedJacDot_.col(column) << mass * (motionDot.linear + motionDot.angular.cross(com) +
-                                             motion.angular.cross(comVelocity)),
-          comInertia * motionDot.angular +
-              velocity.angular.cross(comInertia * motion.angular);
+      jac_.col(k) << motion.linear + motion.angular.cross(com), motion.angular;
+      weightedJacDot_.col(k) << mass * (motionDot.linear + motionDot.angular.cross(com) +
+                                        motion.angular.cross(comVelocity)),
+          comInertia * motionDot.angular + velocity.angular.cross(comInertia * motion.angular);
     }
-    for (std::size_t r = 0; r < path_.size(); ++r) {
+    for (Eigen::Index r = 0; r < length; ++r) {
       const int row = mb.jointPosInDof(path_[r]);
-      for (std::size_t k = 0; k < path_.size(); ++k) {
-        coriolis_(row, mb.jointPosInDof(path_[k])) +=
-            jac_.col(static_cast<Eigen::Index>(r)).dot(weightedJacDot_.col(static_cast<Eigen::Index>(k)));
+      for (Eigen::Index k = 0; k < length; ++k) {
+        coriolis_(row, mb.jointPosInDof(path_[k])) += jac_.col(r).dot(weightedJacDot_.col(k));
       }
     }
   }

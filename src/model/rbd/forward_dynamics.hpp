@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <Eigen/Core>
+#include <vector>
 
 #include "model/rbd/multi_body.hpp"
 #include "model/rbd/multi_body_config.hpp"

@@ -42,8 +42,8 @@ const Eigen::MatrixXd& Jacobian::jacobianDot(const MultiBody&, const MultiBodyCo
     const MotionVec& motion = mbc.motionSubspaceW[joint];
     const MotionVec motionDot = mbc.bodyVelW[joint].cross(motion);
     auto col = jacDot_.col(static_cast<Eigen::Index>(column));
-    col.head<3>() = motionDot.linear + motionDot.angular.cross(point) +
-                    motion.angular.cross(pointVelocity);
+    col.head<3>() =
+        motionDot.linear + motionDot.angular.cross(point) + motion.angular.cross(pointVelocity);
     col.tail<3>() = motionDot.angular;
   }
   return jacDot_;

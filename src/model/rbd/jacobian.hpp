@@ -1,9 +1,8 @@
 #pragma once
 
+#include <Eigen/Core>
 #include <string>
 #include <vector>
-
-#include <Eigen/Core>
 
 #include "model/rbd/multi_body.hpp"
 #include "model/rbd/multi_body_config.hpp"

@@ -1,10 +1,9 @@
 #include "model/rbd/joint.hpp"
 
+#include <Eigen/Geometry>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
-
-#include <Eigen/Geometry>
 
 namespace zantic::uvo_impl::rbd {
 

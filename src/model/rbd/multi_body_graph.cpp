@@ -44,15 +44,14 @@ void MultiBodyGraph::linkBodies(const std::string& parent, const PTransform& tra
     throw std::runtime_error(kTag + "Joint [" + joint + "] links two bodies already");
   }
   if (parentIndex == childIndex) {
-    throw std::runtime_error(kTag + "Joint [" + joint + "] links body [" + parent +
-                             "] to itself");
+    throw std::runtime_error(kTag + "Joint [" + joint + "] links body [" + parent + "] to itself");
   }
   if (parentLink_[childIndex] >= 0) {
     const Link& existing = links_[parentLink_[childIndex]];
     throw std::runtime_error(kTag + "Body [" + child + "] has two parents: [" +
                              bodies_[existing.parent].name() + "] by joint [" +
-                             joints_[existing.joint].name() + "] and [" + parent +
-                             "] by joint [" + joint + "]");
+                             joints_[existing.joint].name() + "] and [" + parent + "] by joint [" +
+                             joint + "]");
   }
   jointLinked_[jointIndex] = true;
   parentLink_[childIndex] = static_cast<int>(links_.size());
@@ -108,8 +107,9 @@ MultiBody MultiBodyGraph::makeMultiBody(const std::string& rootBodyName) const {
         unreachable += (unreachable.empty() ? "" : ", ") + bodies_[i].name();
       }
     }
-    throw std::runtime_error(kTag + "Bodies [" + unreachable + "] cannot be reached from the root [" +
-                             rootBodyName + "]: their joints form a cycle or hang from another root");
+    throw std::runtime_error(kTag + "Bodies [" + unreachable +
+                             "] cannot be reached from the root [" + rootBodyName +
+                             "]: their joints form a cycle or hang from another root");
   }
   return MultiBody(std::move(bodies), std::move(joints), std::move(predecessors),
                    std::move(transforms));

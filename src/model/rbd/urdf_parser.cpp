@@ -1,9 +1,9 @@
 #include "model/rbd/urdf_parser.hpp"
 
+#include <tinyxml2.h>
+
 #include <optional>
 #include <stdexcept>
-
-#include <tinyxml2.h>
 
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_values.hpp"

@@ -1,9 +1,8 @@
 #include "model/rbd/urdf_values.hpp"
 
+#include <Eigen/Geometry>
 #include <charconv>
 #include <cmath>
-
-#include <Eigen/Geometry>
 
 namespace zantic::uvo_impl::rbd::parsers {
 namespace {
