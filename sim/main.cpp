@@ -64,3 +64,11 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+// Fast DDS 2.9 deletes objects through a pointer of the wrong size inside its
+// own endpoint destructors, which AddressSanitizer reports as a
+// new-delete-type-mismatch when the robot shuts down. Only that check is
+// switched off, and only in this program.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif

@@ -112,12 +112,17 @@ class Peer {
     return publisher_->create_datawriter(Topic<Support>(topic), qos);
   }
 
+  // A reader of `topic` whose samples collect in the returned inbox, which
+  // lives as long as the peer (longer than the reader).
   template <class Support>
-  DataReader* Reader(const std::string& topic, bool reliable, Inbox<Support>& inbox) {
+  Inbox<Support>& Reader(const std::string& topic, bool reliable) {
     DataReaderQos qos = subscriber_->get_default_datareader_qos();
     qos.reliability().kind = reliable ? RELIABLE_RELIABILITY_QOS : BEST_EFFORT_RELIABILITY_QOS;
     qos.history().depth = 10;
-    return subscriber_->create_datareader(Topic<Support>(topic), qos, &inbox);
+    auto inbox = std::make_shared<Inbox<Support>>();
+    inboxes_.push_back(inbox);
+    subscriber_->create_datareader(Topic<Support>(topic), qos, inbox.get());
+    return *inbox;
   }
 
   // Writes `sample` once the writer has matched a reader of the robot.
@@ -158,6 +163,7 @@ class Peer {
     return participant_->create_topic(name, type.get_type_name(), TOPIC_QOS_DEFAULT);
   }
 
+  std::vector<std::shared_ptr<DataReaderListener>> inboxes_;
   DomainParticipant* participant_;
   Publisher* publisher_;
   Subscriber* subscriber_;
@@ -172,7 +178,6 @@ SimOptions WireOptions() {
 class SimulatedRobotWireTest : public testing::Test {
  protected:
   SimulatedRobotWireTest() {
-    peer_.Reader<uvo_msgs::msg::RPCReplyPubSubType>("rt/zantic_uvo/RPC/Varno4_WIRE_01_reply", true, uvo_replies_);
     uvo_requests_ = peer_.Writer<uvo_msgs::msg::RPCRequestPubSubType>("rt/zantic_uvo/RPC/Varno4_WIRE_01_request", true);
     // Once a request has been answered, both sides know each other.
     const bool ready = Peer::WriteUntilAnswered(uvo_requests_, Request(3), uvo_replies_).has_value();
@@ -208,15 +213,15 @@ class SimulatedRobotWireTest : public testing::Test {
 
   SimulatedRobot robot_{WireOptions()};
   Peer peer_;
-  Inbox<uvo_msgs::msg::RPCReplyPubSubType> uvo_replies_;
+  Inbox<uvo_msgs::msg::RPCReplyPubSubType>& uvo_replies_ =
+      peer_.Reader<uvo_msgs::msg::RPCReplyPubSubType>("rt/zantic_uvo/RPC/Varno4_WIRE_01_reply", true);
   DataWriter* uvo_requests_;
 };
 
 TEST_F(SimulatedRobotWireTest, RealtimeStatesAndStreamsAreOnTheLiteralTopics) {
-  Inbox<uvo_msgs::msg::RealtimeStatesPubSubType> states;
-  Inbox<zantic_qel_msgs::msg::AllBasicStreamDataPubSubType> basic;
-  peer_.Reader("rt/zantic_uvo/rt_states/Varno4_WIRE_01", false, states);
-  peer_.Reader("rt/zantic_qel/basic_stream_data/Varno4_WIRE_01", false, basic);
+  auto& states = peer_.Reader<uvo_msgs::msg::RealtimeStatesPubSubType>("rt/zantic_uvo/rt_states/Varno4_WIRE_01", false);
+  auto& basic =
+      peer_.Reader<zantic_qel_msgs::msg::AllBasicStreamDataPubSubType>("rt/zantic_qel/basic_stream_data/Varno4_WIRE_01", false);
   const auto state = states.WaitFor([](const auto&) { return true; });
   ASSERT_TRUE(state.has_value());
   EXPECT_EQ(state->control_states().mode(), 1);
@@ -263,8 +268,8 @@ TEST_F(SimulatedRobotWireTest, FaultControlsShapeTheReplies) {
 }
 
 TEST_F(SimulatedRobotWireTest, DataServiceAnswersItsVersion) {
-  Inbox<zantic_qel_msgs::msg::RPCReplyPubSubType> replies;
-  peer_.Reader("rt/zantic_qel/non_stream_rpc/Varno4_WIRE_01_reply", true, replies);
+  auto& replies =
+      peer_.Reader<zantic_qel_msgs::msg::RPCReplyPubSubType>("rt/zantic_qel/non_stream_rpc/Varno4_WIRE_01_reply", true);
   DataWriter* requests =
       peer_.Writer<zantic_qel_msgs::msg::RPCRequestPubSubType>("rt/zantic_qel/non_stream_rpc/Varno4_WIRE_01_request", true);
   zantic_qel_msgs::msg::RPCRequest request;
@@ -294,15 +299,14 @@ TEST_F(SimulatedRobotWireTest, HeartbeatsAndMotionCommandsAreLoggedAndFollowed) 
   ASSERT_TRUE(WriteUntilLogged(motion, command, [](const Activity& a) { return a.total_motion_commands > 0; }));
   EXPECT_EQ(robot_.log().motion_commands().front(), command);
 
-  Inbox<zantic_qel_msgs::msg::AllBasicStreamDataPubSubType> basic;
-  peer_.Reader("rt/zantic_qel/basic_stream_data/Varno4_WIRE_01", false, basic);
+  auto& basic =
+      peer_.Reader<zantic_qel_msgs::msg::AllBasicStreamDataPubSubType>("rt/zantic_qel/basic_stream_data/Varno4_WIRE_01", false);
   EXPECT_TRUE(basic.WaitFor([](const auto& sample) { return sample.joint_states().q().at(0) == 0.25F; }))
       << "the streamed joint positions follow the command";
 }
 
 TEST_F(SimulatedRobotWireTest, EventsReachAReliableReader) {
-  Inbox<zantic_qel_msgs::msg::EventLogPubSubType> events;
-  peer_.Reader("rt/zantic_qel/robot_log/Varno4_WIRE_01", true, events);
+  auto& events = peer_.Reader<zantic_qel_msgs::msg::EventLogPubSubType>("rt/zantic_qel/robot_log/Varno4_WIRE_01", true);
   zantic_qel_msgs::msg::EventLog event;
   event.level(2);
   event.id(1234);
