@@ -1,10 +1,9 @@
 #include "client/operations_rpc.hpp"
 
 #include "base/logger.hpp"
+#include "client/open_channel.hpp"
 #include "client/robot_service_commands.hpp"
 #include "client/robot_service_replies.hpp"
-#include "client/rpc_exchange.hpp"
-#include "client/topic_names.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
@@ -12,10 +11,16 @@ namespace {
 using uvo_msgs::msg::RPCReply;
 using uvo_msgs::msg::RPCRequest;
 
-RPCRequest MakeRequest(std::uint16_t cmd_id) {
+RPCRequest MakeRequest(std::uint16_t cmd_id, std::vector<std::string> strings = {}) {
   RPCRequest request;
   request.cmd_id(cmd_id);
+  request.string_params(std::move(strings));
   return request;
+}
+
+// The request's text: at most 10000 characters, and none from the first zero byte on.
+eprosima::fastrtps::fixed_string<10000> RequestText(const std::string& text) {
+  return eprosima::fastrtps::fixed_string<10000>(text);
 }
 
 std::int32_t AsFlag(bool value) { return value ? 1 : 0; }
@@ -23,9 +28,9 @@ std::int32_t AsFlag(bool value) { return value ? 1 : 0; }
 }  // namespace
 
 RpcResult OperationsRPC::Init(const middleware2::DefaultNode& node, const std::string& topic_suffix) {
-  const std::string name = ChannelName(topic_prefix::kOperationsRpc, topic_suffix);
-  base::Logger::instance().Debug("[zantic::uvo::Robot] Creating RPC client on topic: {}", name);
-  client_ = std::make_shared<Client>(node.participant(), name);
+  client_ = OpenChannel<Client>(
+      kCreatingRpcClientLine, topic_prefix::kOperationsRpc, topic_suffix, node.participant(), [](Client&) {},
+      std::chrono::milliseconds(0));
   return Succeeded();
 }
 
@@ -35,21 +40,25 @@ ExchangeOutcome OperationsRPC::Attempt(const RPCRequest& request, RPCReply& repl
       request, reply, kRobotServiceAttempts);
 }
 
-RpcResult OperationsRPC::Exchange(const RPCRequest& request, RPCReply& reply) {
-  return ResultOf(Attempt(request, reply));
+template <typename Decode>
+RpcResult OperationsRPC::Query(const RPCRequest& request, Decode&& decode) {
+  RPCReply reply;
+  const RpcResult result = ResultOf(Attempt(request, reply));
+  return result.first ? decode(reply) : result;
+}
+
+RpcResult OperationsRPC::Command(const RPCRequest& request) {
+  return Query(request, [](const RPCReply&) { return Succeeded(); });
 }
 
 RpcResult OperationsRPC::SendRequest(std::uint16_t cmd_id, const std::string& text,
                                      const std::vector<std::int32_t>& ints, const std::vector<float>& floats,
                                      const std::vector<std::string>& strings) {
-  RPCRequest request = MakeRequest(cmd_id);
-  // The bounded text keeps at most 10000 characters and stops at a zero byte.
-  request.cmd_text(eprosima::fastrtps::fixed_string<10000>(text));
+  RPCRequest request = MakeRequest(cmd_id, strings);
+  request.cmd_text(RequestText(text));
   request.int_params(ints);
   request.float_params(floats);
-  request.string_params(strings);
-  RPCReply reply;
-  return Exchange(request, reply);
+  return Command(request);
 }
 
 RpcResult OperationsRPC::RequestSwitchMode(std::int32_t mode) {
@@ -59,54 +68,45 @@ RpcResult OperationsRPC::RequestSwitchMode(std::int32_t mode) {
 RpcResult OperationsRPC::SendToolRequest(std::uint16_t cmd, const std::string& name, const uvo::ToolParams& params) {
   RPCRequest request = MakeRequest(cmd);
   request.tool_data(ToToolData(name, params));
-  RPCReply reply;
-  return Exchange(request, reply);
+  return Command(request);
 }
 
 RpcResult OperationsRPC::RequestToolParams(const std::string& name, std::string& tool_name,
                                            uvo::ToolParams& params) {
   RPCRequest request = MakeRequest(name.empty() ? robot_command::kActiveToolParams : robot_command::kToolParams);
   request.tool_data().name(name);
-  RPCReply reply;
-  auto result = Exchange(request, reply);
-  if (result.first) {
+  return Query(request, [&](const RPCReply& reply) {
     tool_name = reply.tool_data().name();
     ReadToolParams(reply.tool_data(), params);
-  }
-  return result;
+    return Succeeded();
+  });
 }
 
 RpcResult OperationsRPC::RequestPayloadCalibration(uvo::ToolParams& params) {
-  RPCReply reply;
-  auto result = Exchange(MakeRequest(robot_command::kPayloadCalibration), reply);
-  if (result.first) {
+  return Query(MakeRequest(robot_command::kPayloadCalibration), [&](const RPCReply& reply) {
     ReadPayload(reply.tool_data(), params);
-  }
-  return result;
+    return Succeeded();
+  });
 }
 
 RpcResult OperationsRPC::DownloadFile(std::uint16_t cmd, const std::string& name, std::vector<std::uint8_t>& bytes) {
   RPCRequest request = MakeRequest(cmd);
-  request.cmd_text(eprosima::fastrtps::fixed_string<10000>(name));
-  RPCReply reply;
-  auto result = Exchange(request, reply);
-  return result.first ? DecodeDownload(reply, name, bytes) : result;
+  request.cmd_text(RequestText(name));
+  return Query(request, [&](const RPCReply& reply) { return DecodeDownload(reply, name, bytes); });
 }
 
 RpcResult OperationsRPC::UploadFile(std::uint16_t cmd, const std::string& name, std::int32_t crc,
                                     const std::vector<std::uint8_t>& bytes) {
   RPCRequest request = MakeRequest(cmd);
-  request.cmd_text(eprosima::fastrtps::fixed_string<10000>(name));
+  request.cmd_text(RequestText(name));
   request.int_params({crc});
   request.byte_data(bytes);
-  RPCReply reply;
-  return Exchange(request, reply);
+  return Command(request);
 }
 
 RpcResult OperationsRPC::RequestPtpConfig(uvo::PtpConfig& config) {
-  RPCReply reply;
-  auto result = Exchange(MakeRequest(robot_command::kPtpConfig), reply);
-  return result.first ? DecodePtpConfig(reply, config) : result;
+  return Query(MakeRequest(robot_command::kPtpConfig),
+               [&](const RPCReply& reply) { return DecodePtpConfig(reply, config); });
 }
 
 RpcResult OperationsRPC::SetPtpConfig(const uvo::PtpConfig& config) {
@@ -116,9 +116,8 @@ RpcResult OperationsRPC::SetPtpConfig(const uvo::PtpConfig& config) {
 }
 
 RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info) {
-  RPCReply reply;
-  auto result = Exchange(MakeRequest(robot_command::kRobotInfo), reply);
-  return result.first ? DecodeRobotInfo(reply, info) : result;
+  return Query(MakeRequest(robot_command::kRobotInfo),
+               [&](const RPCReply& reply) { return DecodeRobotInfo(reply, info); });
 }
 
 RpcResult OperationsRPC::RequestReachable(const std::array<double, 7>& pose, const std::vector<double>& seed,
@@ -128,34 +127,24 @@ RpcResult OperationsRPC::RequestReachable(const std::array<double, 7>& pose, con
   auto& floats = request.float_params();
   floats.assign(pose.begin(), pose.end());
   floats.insert(floats.end(), seed.begin(), seed.end());
-  RPCReply reply;
-  auto exchanged = Exchange(request, reply);
-  return exchanged.first ? DecodeReachable(reply, seed.size(), result) : exchanged;
+  return Query(request, [&](const RPCReply& reply) { return DecodeReachable(reply, seed.size(), result); });
 }
 
 RpcResult OperationsRPC::RequestDeviceStatus(const std::string& name, std::array<bool, 2>& status) {
-  RPCRequest request = MakeRequest(robot_command::kDeviceStatus);
-  request.string_params({name});
-  RPCReply reply;
-  auto result = Exchange(request, reply);
-  return result.first ? DecodeDeviceStatus(reply, status) : result;
+  return Query(MakeRequest(robot_command::kDeviceStatus, {name}),
+               [&](const RPCReply& reply) { return DecodeDeviceStatus(reply, status); });
 }
 
 RpcResult OperationsRPC::RequestWorkCoordPose(const std::string& name, std::array<double, 7>& pose) {
-  RPCRequest request = MakeRequest(robot_command::kWorkCoordPose);
-  request.string_params({name});
-  RPCReply reply;
-  auto result = Exchange(request, reply);
-  return result.first ? DecodeWorkCoordPose(reply, pose) : result;
+  return Query(MakeRequest(robot_command::kWorkCoordPose, {name}),
+               [&](const RPCReply& reply) { return DecodeWorkCoordPose(reply, pose); });
 }
 
 RpcResult OperationsRPC::RequestStringList(std::uint16_t cmd, std::vector<std::string>& list) {
-  RPCReply reply;
-  auto result = Exchange(MakeRequest(cmd), reply);
-  if (result.first) {
-    list = std::move(reply.string_values());
-  }
-  return result;
+  return Query(MakeRequest(cmd), [&](const RPCReply& reply) {
+    list = reply.string_values();
+    return Succeeded();
+  });
 }
 
 RpcResult OperationsRPC::SyncServerVersion(std::string& version) {
@@ -171,19 +160,18 @@ RpcResult OperationsRPC::SyncServerVersion(std::string& version) {
 
 RpcResult OperationsRPC::RequestDeviceParams(const std::string& device,
                                              std::map<std::string, uvo::DeviceParamData>& params) {
-  RPCRequest names_request = MakeRequest(robot_command::kDeviceParamNames);
-  names_request.string_params({device});
-  RPCReply names_reply;
-  auto result = Exchange(names_request, names_reply);
-  if (!result.first) {
-    return result;
+  std::vector<std::string> names;
+  const RpcResult listed = Query(MakeRequest(robot_command::kDeviceParamNames, {device}), [&](const RPCReply& reply) {
+    names = reply.string_values();
+    return Succeeded();
+  });
+  if (!listed.first) {
+    return listed;
   }
   params.clear();
-  for (const std::string& name : names_reply.string_values()) {
-    RPCRequest request = MakeRequest(robot_command::kDeviceParam);
-    request.string_params({device, name});
+  for (const std::string& name : names) {
     RPCReply reply;
-    const auto outcome = Attempt(request, reply);
+    const auto outcome = Attempt(MakeRequest(robot_command::kDeviceParam, {device, name}), reply);
     if (outcome == ExchangeOutcome::kNoReply) {
       return ResultOf(outcome);
     }
@@ -194,7 +182,7 @@ RpcResult OperationsRPC::RequestDeviceParams(const std::string& device,
       continue;
     }
     std::optional<uvo::DeviceParamData> value;
-    auto decoded = DecodeDeviceParam(reply, value);
+    const RpcResult decoded = DecodeDeviceParam(reply, value);
     if (!decoded.first) {
       return decoded;
     }

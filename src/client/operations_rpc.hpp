@@ -116,8 +116,12 @@ class OperationsRPC {
  private:
   // The attempt loop and success rule shared by every request.
   ExchangeOutcome Attempt(const uvo_msgs::msg::RPCRequest& request, uvo_msgs::msg::RPCReply& reply);
-  // Attempt, with its failures as results.
-  RpcResult Exchange(const uvo_msgs::msg::RPCRequest& request, uvo_msgs::msg::RPCReply& reply);
+  // One exchange whose answered reply goes through `decode`, a function of
+  // the reply returning the result.
+  template <typename Decode>
+  RpcResult Query(const uvo_msgs::msg::RPCRequest& request, Decode&& decode);
+  // One exchange that reads nothing of the reply beyond the success rule.
+  RpcResult Command(const uvo_msgs::msg::RPCRequest& request);
 
   std::shared_ptr<Client> client_;
 };

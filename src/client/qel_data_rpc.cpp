@@ -1,10 +1,10 @@
 #include "client/qel_data_rpc.hpp"
 
-#include "base/logger.hpp"
 #include "client/data_service_replies.hpp"
+#include "client/open_channel.hpp"
 #include "client/robot_service_commands.hpp"
+#include "client/robot_service_replies.hpp"
 #include "client/rpc_exchange.hpp"
-#include "client/topic_names.hpp"
 
 namespace zantic::uvo_impl {
 
@@ -12,9 +12,9 @@ using zantic_qel_msgs::msg::RPCReply;
 using zantic_qel_msgs::msg::RPCRequest;
 
 RpcResult QELDataRpc::Init(const middleware2::DefaultNode& node, const std::string& topic_suffix) {
-  const std::string name = ChannelName(topic_prefix::kQelDataRpc, topic_suffix);
-  base::Logger::instance().Debug("[zantic::uvo::Robot] Creating RPC client on topic: {}", name);
-  client_ = std::make_shared<Client>(node.participant(), name);
+  client_ = OpenChannel<Client>(
+      kCreatingRpcClientLine, topic_prefix::kQelDataRpc, topic_suffix, node.participant(), [](Client&) {},
+      std::chrono::milliseconds(0));
   return Succeeded();
 }
 
@@ -37,10 +37,9 @@ RpcResult QELDataRpc::SendRequest(std::uint16_t cmd_id, std::vector<std::string>
 
 RpcResult QELDataRpc::RequestServerVersion(std::string& version) {
   std::vector<std::string> texts;
-  if (!SendRequest(data_command::kServerVersion, texts).first || texts.empty()) {
+  if (!SendRequest(data_command::kServerVersion, texts).first || !DecodeFirstText(texts, version).first) {
     return Failed("Failed to request QEL server version");
   }
-  version = texts.front();
   return Succeeded();
 }
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base/logger.hpp"
 #include "client/robot_service_commands.hpp"
+#include "log_lines.hpp"
 #include "sim_rig.hpp"
+#include "wait_until.hpp"
 #include "zantic/sim/data_service.hpp"
 
 namespace zantic::uvo_impl {
@@ -15,27 +16,11 @@ namespace {
 
 using sim::MalformedReply;
 using sim::Service;
-using test::Eventually;
-using test::SimRig;
+using zantic::test::WaitUntil;
 
 const RpcResult kOk{true, ""};
 
-class OverWire : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { rig_ = std::make_unique<SimRig>(); }
-  static void TearDownTestSuite() { rig_.reset(); }
-  void TearDown() override {
-    robot().faults(Service::kQel).Clear();
-    robot().faults(Service::kUvo).Clear();
-  }
-
-  static sim::SimulatedRobot& robot() { return rig_->robot; }
-  static UVOClient& client() { return *rig_->client; }
-
-  static std::unique_ptr<SimRig> rig_;
-};
-
-std::unique_ptr<SimRig> OverWire::rig_;
+using OverWire = test::SimRigSuite<>;
 
 using DataServiceOverWire = OverWire;
 
@@ -96,12 +81,12 @@ using StreamsOverWire = OverWire;
 
 TEST_F(StreamsOverWire, RobotStatesActionsAndStatusWordsFollowTheStreams) {
   auto& stream = client().qel_data_stream;
-  ASSERT_TRUE(Eventually([&] { return stream.states().q.size() == 7; }));
+  ASSERT_TRUE(WaitUntil([&] { return stream.states().q.size() == 7; }));
   const uvo::RobotStates states = stream.states();
   EXPECT_EQ(states.dq.size(), 7U);
   EXPECT_EQ(states.tcp_pose[3], 1.0) << "the simulated TCP has the identity orientation";
   EXPECT_EQ(states.ext_wrench_in_world, states.ext_wrench_in_tcp);
-  ASSERT_TRUE(Eventually([&] { return stream.actions().q_d.size() == 7; }));
+  ASSERT_TRUE(WaitUntil([&] { return stream.actions().q_d.size() == 7; }));
 
   sim::StatusWords status;
   status.secondary = 14;
@@ -110,19 +95,15 @@ TEST_F(StreamsOverWire, RobotStatesActionsAndStatusWordsFollowTheStreams) {
   status.flags[7] = true;
   status.digital_inputs[17] = true;
   robot().SetStatusWords(status);
-  ASSERT_TRUE(Eventually([&] { return stream.secondary_status() == 14; }));
+  ASSERT_TRUE(WaitUntil([&] { return stream.secondary_status() == 14; }));
   EXPECT_EQ(stream.primary_status(), -3);
   EXPECT_EQ(stream.status_flags(), 0x0100010000000000ULL);
   EXPECT_TRUE(stream.digital_inputs()[17]);
   robot().SetStatusWords({});
-  ASSERT_TRUE(Eventually([&] { return stream.status_flags() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return stream.status_flags() == 0; }));
 }
 
 TEST_F(StreamsOverWire, EventsAreKeptWithTheirReceptionTimeAndLoggedByLevel) {
-  const auto count_lines = [](const std::string& text) {
-    const auto history = base::Logger::instance().history();
-    return std::count_if(history.begin(), history.end(), [&](const auto& record) { return record.message == text; });
-  };
   zantic_qel_msgs::msg::EventLog warning;
   warning.level(2);
   warning.id(1234);
@@ -135,7 +116,7 @@ TEST_F(StreamsOverWire, EventsAreKeptWithTheirReceptionTimeAndLoggedByLevel) {
   const auto before = std::chrono::system_clock::now();
   ASSERT_TRUE(robot().PublishEvent(warning));
   ASSERT_TRUE(robot().PublishEvent(unknown));
-  ASSERT_TRUE(Eventually([&] { return client().qel_log_event.events().size() >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return client().qel_log_event.events().size() >= 2; }));
   const auto events = client().qel_log_event.events();
   const uvo::RobotEvent& first = events[events.size() - 2];
   const uvo::RobotEvent& second = events.back();
@@ -145,28 +126,28 @@ TEST_F(StreamsOverWire, EventsAreKeptWithTheirReceptionTimeAndLoggedByLevel) {
   EXPECT_GE(first.timestamp, before);
   EXPECT_EQ(static_cast<int>(second.level), 7);
   EXPECT_EQ(second.id, -1);
-  EXPECT_EQ(count_lines("[Event Log] [1234] Joint 4 is warm"), 1);
-  EXPECT_EQ(count_lines("[Event Log] [-1] Unlisted"), 0);
+  EXPECT_EQ(test::CountLogLines("[Event Log] [1234] Joint 4 is warm"), 1U);
+  EXPECT_EQ(test::CountLogLines("[Event Log] [-1] Unlisted"), 0U);
 }
 
 TEST_F(StreamsOverWire, RealtimeStatesCarryModeBusyFlagAndGripper) {
   auto& states = client().rt_states_sub;
-  ASSERT_TRUE(Eventually([&] { return states.mode() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return states.mode() == 1; }));
   ASSERT_EQ(client().operations_rpc.RequestSwitchMode(7), kOk);
-  EXPECT_TRUE(Eventually([&] { return states.mode() == 7; }));
+  EXPECT_TRUE(WaitUntil([&] { return states.mode() == 7; }));
   robot().SetBusy(true);
-  EXPECT_TRUE(Eventually([&] { return states.busy(); }));
+  EXPECT_TRUE(WaitUntil([&] { return states.busy(); }));
   robot().SetBusy(std::nullopt);
   ASSERT_EQ(client().operations_rpc.RequestSwitchMode(1), kOk);
-  EXPECT_TRUE(Eventually([&] { return states.mode() == 1 && !states.busy(); }));
+  EXPECT_TRUE(WaitUntil([&] { return states.mode() == 1 && !states.busy(); }));
 
   ASSERT_EQ(client().operations_rpc.SendRequest(robot_command::kEnableDevice, sim::DeviceSet::kGripper, {1}, {}, {}),
             kOk);
   float width = 0.0F;
   robot().WithState([&](sim::SimState& state) { width = state.devices.gripper().width; });
-  EXPECT_TRUE(Eventually([&] { return states.gripper_states().width == static_cast<double>(width); }));
+  EXPECT_TRUE(WaitUntil([&] { return states.gripper_states().width == static_cast<double>(width); }));
   const std::uint64_t count = states.received_states_count.load();
-  EXPECT_TRUE(Eventually([&] { return states.received_states_count.load() >= count + 2; }));
+  EXPECT_TRUE(WaitUntil([&] { return states.received_states_count.load() >= count + 2; }));
 }
 
 using MotionCommandsOverWire = OverWire;
@@ -176,7 +157,7 @@ TEST_F(MotionCommandsOverWire, CountsRestartAfterAResetAndJointSequencesArePadde
   auto& log = robot().log();
   pub.SetDoF(7);
   // The best-effort reader may match a moment after the client connected.
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     pub.SendJointCommands(2, {});
     return log.motion_commands().size() > 0;
   }));

@@ -1,39 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 
-#include "base/logger.hpp"
+#include "log_lines.hpp"
 #include "sim_rig.hpp"
+#include "wait_until.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
-using test::Eventually;
-using test::SimRig;
+using zantic::test::WaitUntil;
+using test::CountLogLines;
 
-std::size_t CountLines(const std::string& text) {
-  const auto history = base::Logger::instance().history();
-  return static_cast<std::size_t>(
-      std::count_if(history.begin(), history.end(), [&](const auto& record) { return record.message == text; }));
-}
-
-class MonitorsOverWire : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { rig_ = std::make_unique<SimRig>(true); }
-  static void TearDownTestSuite() { rig_.reset(); }
-
-  static sim::SimulatedRobot& robot() { return rig_->robot; }
-  static UVOClient& client() { return *rig_->client; }
-
-  static std::unique_ptr<SimRig> rig_;
-};
-
-std::unique_ptr<SimRig> MonitorsOverWire::rig_;
+using MonitorsOverWire = test::SimRigSuite<true>;
 
 TEST_F(MonitorsOverWire, HeartbeatsArriveAboutTwentyTimesASecond) {
   auto& log = robot().log();
@@ -51,31 +34,31 @@ TEST_F(MonitorsOverWire, HeartbeatsArriveAboutTwentyTimesASecond) {
 
 TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAndResumeReconnects) {
   ASSERT_TRUE(client().connected.load());
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Connected to the robot"), 1U);
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Connected to the robot"), 1U);
   const auto paused_at = steady_clock::now();
   robot().PauseRealtimeStates(true);
-  ASSERT_TRUE(Eventually([&] { return !client().connected.load(); }, milliseconds(5000)));
+  ASSERT_TRUE(WaitUntil([&] { return !client().connected.load(); }, milliseconds(5000)));
   EXPECT_GE(steady_clock::now() - paused_at, milliseconds(1000));
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 1U);
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 1U);
 
   robot().PauseRealtimeStates(false);
-  ASSERT_TRUE(Eventually([&] { return client().connected.load(); }, milliseconds(3000)));
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Connected to the robot"), 2U);
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 1U);
+  ASSERT_TRUE(WaitUntil([&] { return client().connected.load(); }, milliseconds(3000)));
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Connected to the robot"), 2U);
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 1U);
 }
 
 TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagForAboutOneSecond) {
   ASSERT_FALSE(client().reached_timeliness_failure_limit.load());
   robot().AddTimelinessFailures(50);
-  ASSERT_TRUE(Eventually([&] { return client().reached_timeliness_failure_limit.load(); }, milliseconds(3000)));
+  ASSERT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }, milliseconds(3000)));
   const auto raised_at = steady_clock::now();
-  ASSERT_TRUE(Eventually([&] { return !client().reached_timeliness_failure_limit.load(); }, milliseconds(5000)));
+  ASSERT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }, milliseconds(5000)));
   EXPECT_GE(steady_clock::now() - raised_at, milliseconds(900));
 
   client().timeliness_failure_limit.store(100.0);
   const std::int64_t before = client().rt_states_sub.timeliness_failure_count();
   robot().AddTimelinessFailures(500);
-  ASSERT_TRUE(Eventually([&] { return client().rt_states_sub.timeliness_failure_count() == before + 500; }));
+  ASSERT_TRUE(WaitUntil([&] { return client().rt_states_sub.timeliness_failure_count() == before + 500; }));
   std::this_thread::sleep_for(milliseconds(50));
   EXPECT_FALSE(client().reached_timeliness_failure_limit.load()) << "500 late commands are within a limit of 100 %";
   client().timeliness_failure_limit.store(2.0);

@@ -11,29 +11,10 @@ namespace zantic::uvo_impl {
 namespace {
 
 using sim::Service;
-using test::SimRig;
 
 const RpcResult kNoReply{false, "Failed to send remote call or server reply timeout"};
 
-class RetriesOverWire : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { rig_ = std::make_unique<SimRig>(); }
-  static void TearDownTestSuite() { rig_.reset(); }
-  void TearDown() override {
-    robot().faults(Service::kUvo).Clear();
-    robot().faults(Service::kQel).Clear();
-  }
-
-  static sim::SimulatedRobot& robot() { return rig_->robot; }
-  static UVOClient& client() { return *rig_->client; }
-  static std::size_t Requests(Service service, std::uint16_t cmd) {
-    return robot().log().CountRequests(service, cmd);
-  }
-
-  static std::unique_ptr<SimRig> rig_;
-};
-
-std::unique_ptr<SimRig> RetriesOverWire::rig_;
+using RetriesOverWire = test::SimRigSuite<>;
 
 TEST_F(RetriesOverWire, ARobotServiceCallWithoutReplyMakesExactlyThreeRequests) {
   robot().faults(Service::kUvo).DropNext(robot_command::kEnable, 3);

@@ -13,28 +13,18 @@ namespace {
 
 using sim::MalformedReply;
 using sim::Service;
-using test::SimRig;
 
 const RpcResult kOk{true, ""};
 const RpcResult kRemoteFailure{false, "Remote procedure failed"};
 
-class RobotServiceOverWire : public ::testing::Test {
+class RobotServiceOverWire : public test::SimRigSuite<> {
  protected:
-  static void SetUpTestSuite() { rig_ = std::make_unique<SimRig>(); }
-  static void TearDownTestSuite() { rig_.reset(); }
-  void TearDown() override { robot().faults(Service::kUvo).Clear(); }
-
-  static sim::SimulatedRobot& robot() { return rig_->robot; }
-  static OperationsRPC& rpc() { return rig_->client->operations_rpc; }
-  static std::size_t Requests(std::uint16_t cmd) { return robot().log().CountRequests(Service::kUvo, cmd); }
+  static OperationsRPC& rpc() { return client().operations_rpc; }
+  static std::size_t Requests(std::uint16_t cmd) { return SimRigSuite::Requests(Service::kUvo, cmd); }
   static sim::RequestRecord LastRequest(std::uint16_t cmd) {
     return robot().log().Requests(Service::kUvo, cmd).back();
   }
-
-  static std::unique_ptr<SimRig> rig_;
 };
-
-std::unique_ptr<SimRig> RobotServiceOverWire::rig_;
 
 TEST_F(RobotServiceOverWire, TheGenericCallCarriesItsArgumentsAndCutsItsText) {
   ASSERT_EQ(rpc().SendRequest(robot_command::kSetForceControlFrame, "", {}, {0.1F, 0, 0, 1, 0, 0, 0}, {"TCP"}), kOk);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "client/uvo_client.hpp"
 #include "zantic/sim/simulated_robot.hpp"
@@ -17,7 +17,7 @@ inline const std::string kSerialNumber = "Varno4-SIM-0001";
 
 /// A simulated robot and a connected client of it, on the loopback interface.
 struct SimRig {
-  explicit SimRig(bool verbose = false) : robot(Options()), client(std::make_shared<UVOClient>(Loopback(), verbose)) {
+  explicit SimRig(bool verbose) : robot(Options()), client(std::make_shared<UVOClient>(Loopback(), verbose)) {
     client->connect(kSerialNumber, false);
   }
 
@@ -33,18 +33,27 @@ struct SimRig {
   std::shared_ptr<UVOClient> client;
 };
 
-/// Polls `condition` every 5 ms until it holds or `timeout` has passed;
-/// returns whether it holds.
-inline bool Eventually(const std::function<bool()>& condition,
-                       std::chrono::milliseconds timeout = std::chrono::milliseconds(3000)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+/// A test suite that shares one rig among its tests; the faults set by a
+/// test are cleared after it.
+template <bool kVerbose = false>
+class SimRigSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { rig_ = std::make_unique<SimRig>(kVerbose); }
+  static void TearDownTestSuite() { rig_.reset(); }
+  void TearDown() override {
+    robot().faults(sim::Service::kUvo).Clear();
+    robot().faults(sim::Service::kQel).Clear();
   }
-  return true;
-}
+
+  static sim::SimulatedRobot& robot() { return rig_->robot; }
+  static UVOClient& client() { return *rig_->client; }
+  /// Requests of command `cmd` that the robot received so far.
+  static std::size_t Requests(sim::Service service, std::uint16_t cmd) {
+    return robot().log().CountRequests(service, cmd);
+  }
+
+ private:
+  static inline std::unique_ptr<SimRig> rig_;
+};
 
 }  // namespace zantic::uvo_impl::test

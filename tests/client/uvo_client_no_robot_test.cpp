@@ -3,23 +3,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/logger.hpp"
 #include "client/uvo_client.hpp"
+#include "log_lines.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
 
-std::size_t CountLines(const std::string& text) {
-  std::size_t count = 0;
-  for (const auto& record : base::Logger::instance().history()) {
-    count += record.message == text ? 1 : 0;
-  }
-  return count;
-}
+using test::CountLogLines;
 
 TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndStaysSilentWhenNotVerbose) {
-  const std::size_t searching_before = CountLines("[zantic::uvo::Robot] Searching for [Varno4-0000-77] ...");
-  const std::size_t exited_before = CountLines(">>>>> Zantic UVO exited <<<<<");
+  const std::size_t searching_before = CountLogLines("[zantic::uvo::Robot] Searching for [Varno4-0000-77] ...");
+  const std::size_t exited_before = CountLogLines(">>>>> Zantic UVO exited <<<<<");
   {
     UVOClient client({"127.0.0.1"}, false);
     try {
@@ -35,21 +29,21 @@ TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndStaysSilentWhen
     }
     EXPECT_FALSE(client.connected.load());
   }
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Searching for [Varno4-0000-77] ..."), searching_before);
-  EXPECT_EQ(CountLines(">>>>> Zantic UVO exited <<<<<"), exited_before);
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Connected to the robot"), 0U);
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Searching for [Varno4-0000-77] ..."), searching_before);
+  EXPECT_EQ(CountLogLines(">>>>> Zantic UVO exited <<<<<"), exited_before);
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Connected to the robot"), 0U);
 }
 
 TEST(UVOClientWithoutRobot, AVerboseClientReportsTheSearchAndItsExitButNoConnection) {
-  const std::size_t exited_before = CountLines(">>>>> Zantic UVO exited <<<<<");
+  const std::size_t exited_before = CountLogLines(">>>>> Zantic UVO exited <<<<<");
   {
     UVOClient client({"127.0.0.1"}, true);
     EXPECT_THROW(client.connect("Varno4-0000-78", false), std::runtime_error);
-    EXPECT_EQ(CountLines("[zantic::uvo::Robot] Searching for [Varno4-0000-78] ..."), 1U);
+    EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Searching for [Varno4-0000-78] ..."), 1U);
   }
-  EXPECT_EQ(CountLines(">>>>> Zantic UVO exited <<<<<"), exited_before + 1);
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Connected to the robot"), 0U);
-  EXPECT_EQ(CountLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 0U);
+  EXPECT_EQ(CountLogLines(">>>>> Zantic UVO exited <<<<<"), exited_before + 1);
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Connected to the robot"), 0U);
+  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 0U);
 }
 
 }  // namespace
