@@ -5,10 +5,9 @@ namespace zantic::uvo_impl::rbd {
 void forwardKinematics(const MultiBody& mb, MultiBodyConfig& mbc) {
   for (int i = 0; i < mb.nrBodies(); ++i) {
     const Joint& joint = mb.joint(i);
-    mbc.parentToSon[i] = joint.pose(mbc.q[i]) * mb.transform(i);
+    const PTransform parentToSon = joint.pose(mbc.q[i]) * mb.transform(i);
     const int predecessor = mb.predecessor(i);
-    mbc.bodyPosW[i] =
-        predecessor < 0 ? mbc.parentToSon[i] : mbc.parentToSon[i] * mbc.bodyPosW[predecessor];
+    mbc.bodyPosW[i] = predecessor < 0 ? parentToSon : parentToSon * mbc.bodyPosW[predecessor];
     mbc.motionSubspaceW[i] = joint.motionSubspaceW(mbc.bodyPosW[i]);
     mbc.bodyInertiaW[i] = inertiaInWorld(mb.body(i).inertia(), mbc.bodyPosW[i]);
   }

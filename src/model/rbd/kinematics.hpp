@@ -5,8 +5,8 @@
 
 namespace zantic::uvo_impl::rbd {
 
-/// From the positions `mbc.q`: fills parentToSon, bodyPosW, motionSubspaceW
-/// and bodyInertiaW. `mbc` must be sized for `mb`.
+/// From the positions `mbc.q`: fills bodyPosW, motionSubspaceW and
+/// bodyInertiaW. `mbc` must be sized for `mb`.
 void forwardKinematics(const MultiBody& mb, MultiBodyConfig& mbc);
 
 /// From the velocities `mbc.alpha` and the results of forwardKinematics:

@@ -13,7 +13,6 @@ void MultiBodyConfig::zero(const MultiBody& mb) {
     q[i].assign(dof, 0.0);
     alpha[i].assign(dof, 0.0);
   }
-  parentToSon.assign(bodies, PTransform::Identity());
   bodyPosW.assign(bodies, PTransform::Identity());
   motionSubspaceW.assign(bodies, MotionVec{});
   bodyInertiaW.assign(bodies, RBInertia{});

@@ -26,8 +26,6 @@ struct MultiBodyConfig {
   /// Velocity of each joint (rad/s or m/s).
   std::vector<std::vector<double>> alpha;
 
-  /// Transform from each body's predecessor to the body (forwardKinematics).
-  std::vector<PTransform> parentToSon;
   /// Transform from the world frame to each body's frame, the body's pose
   /// (forwardKinematics).
   std::vector<PTransform> bodyPosW;
