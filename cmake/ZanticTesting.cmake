@@ -27,6 +27,7 @@ function(zantic_add_test name)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
