@@ -267,6 +267,31 @@ TEST_F(SimulatedRobotWireTest, FaultControlsShapeTheReplies) {
   EXPECT_EQ(robot_.mode(), 1) << "a failed request changes nothing";
 }
 
+TEST_F(SimulatedRobotWireTest, DelayedRepliesStillArriveInOrder) {
+  robot_.faults(Service::kUvo).SetDelay(3, 1s);
+  const std::size_t before = uvo_replies_.size();
+  Peer::WriteWhenMatched(uvo_requests_, Request(3));
+  const auto fast = Call(Request(6));
+  ASSERT_TRUE(fast.has_value());
+  EXPECT_EQ(fast->cmd_id(), 6) << "the undelayed reply overtakes the delayed one";
+  const auto late = uvo_replies_.WaitFor([](const auto& reply) { return reply.cmd_id() == 3; }, before);
+  ASSERT_TRUE(late.has_value());
+  EXPECT_EQ(late->string_values(), std::vector<std::string>{"v1.9.4"});
+}
+
+TEST_F(SimulatedRobotWireTest, PausedRealtimeStatesStopUntilResumed) {
+  auto& states = peer_.Reader<uvo_msgs::msg::RealtimeStatesPubSubType>("rt/zantic_uvo/rt_states/Varno4_WIRE_01", false);
+  ASSERT_TRUE(states.WaitFor([](const auto&) { return true; }).has_value());
+  robot_.PauseRealtimeStates(true);
+  const std::uint64_t published = robot_.realtime_states_published();
+  int cycles = 0;
+  ASSERT_TRUE(robot_.WaitForState([&cycles](const SimState&) { return ++cycles > 5; }, kWait));
+  EXPECT_EQ(robot_.realtime_states_published(), published);
+  const std::size_t received = states.size();
+  robot_.PauseRealtimeStates(false);
+  EXPECT_TRUE(states.WaitFor([](const auto&) { return true; }, received).has_value());
+}
+
 TEST_F(SimulatedRobotWireTest, DataServiceAnswersItsVersion) {
   auto& replies =
       peer_.Reader<zantic_qel_msgs::msg::RPCReplyPubSubType>("rt/zantic_qel/non_stream_rpc/Varno4_WIRE_01_reply", true);
