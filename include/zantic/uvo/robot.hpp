@@ -61,7 +61,9 @@ class Robot {
   /// Releases the connection once no peripheral object shares it any more.
   virtual ~Robot();
 
+  /// Not copyable (nor movable): one handle per connection.
   Robot(const Robot&) = delete;
+  /// Not assignable.
   Robot& operator=(const Robot&) = delete;
 
   /// Whether the robot's real-time states keep arriving (a pause of about a
