@@ -56,6 +56,7 @@ class ActivityLog {
   /// Keeps at most `capacity` entries of each kind.
   explicit ActivityLog(std::size_t capacity);
 
+  /// Records a request, a heartbeat received at `received`, a motion command.
   void AddRequest(RequestRecord request);
   void AddHeartbeat(std::chrono::steady_clock::time_point received);
   void AddMotionCommand(const uvo_msgs::msg::MotionCommands& command);
@@ -66,8 +67,11 @@ class ActivityLog {
   Activity Snapshot() const;
   /// The kept requests of `service` with command number `cmd_id`, oldest first.
   std::vector<RequestRecord> Requests(Service service, std::uint16_t cmd_id) const;
+  /// Number of kept requests of `service` with command number `cmd_id`.
   std::size_t CountRequests(Service service, std::uint16_t cmd_id) const;
+  /// Number of heartbeats received.
   std::uint64_t heartbeat_count() const;
+  /// The kept motion commands, oldest first.
   std::vector<uvo_msgs::msg::MotionCommands> motion_commands() const;
 
   /// Waits until `condition` holds for the activity or `timeout` has passed;

@@ -26,7 +26,7 @@ struct EndpointQos {
   std::int32_t depth = 1;
 };
 
-/// Builds the QoS of `base` (a writer or reader QoS) as `choice` says.
+/// `qos` (a writer or reader QoS) set up as `choice` says.
 template <class Qos>
 Qos ApplyEndpointQos(Qos qos, const EndpointQos& choice) {
   qos.reliability().kind = choice.reliable ? eprosima::fastdds::dds::RELIABLE_RELIABILITY_QOS
@@ -52,7 +52,8 @@ class SimParticipant {
   SimParticipant(const SimParticipant&) = delete;
   SimParticipant& operator=(const SimParticipant&) = delete;
 
-  eprosima::fastdds::dds::DomainParticipant* get() const { return participant_; }
+  /// The DDS publisher and subscriber that every writer and reader of this
+  /// participant belongs to.
   eprosima::fastdds::dds::Publisher* publisher() const { return publisher_; }
   eprosima::fastdds::dds::Subscriber* subscriber() const { return subscriber_; }
   /// The topic `name` of the type `type`, registering the type first.
@@ -89,7 +90,7 @@ class TopicWriter {
   TopicWriter(const TopicWriter&) = delete;
   TopicWriter& operator=(const TopicWriter&) = delete;
 
-  /// Whether the library took the sample.
+  /// Writes `message`; returns whether the library took it.
   bool Write(const Message& message) { return writer_->write(const_cast<Message*>(&message)); }
 
  private:

@@ -42,6 +42,7 @@ class DeviceSet {
   static constexpr const char* kSensor = "SimSensor";
   static constexpr const char* kLegacy = "SimLegacyIo";
 
+  /// The three devices, all disabled, the gripper open.
   DeviceSet();
 
   /// Device names in the robot's order.
@@ -60,6 +61,7 @@ class DeviceSet {
   /// Moves the gripper's fingers for `dt` seconds.
   void Step(double dt);
 
+  /// The gripper's fingers as the real-time states report them.
   const GripperState& gripper() const { return gripper_; }
 
  private:

@@ -24,7 +24,9 @@ class JointMotion {
   /// change of position since the previous step divided by `dt`.
   void Step(double dt);
 
+  /// Joint positions in radians.
   const std::vector<double>& positions() const { return q_; }
+  /// Joint velocities over the last step, in radians per second.
   const std::vector<double>& velocities() const { return dq_; }
   /// Whether a non-real-time target is still being approached.
   bool travelling() const { return travelling_; }

@@ -86,7 +86,9 @@ class SimState {
   /// Whether the robot reports itself busy at `now`.
   bool busy(Clock::time_point now) const;
 
+  /// The options the robot was built with.
   const SimOptions& options() const { return options_; }
+  /// The current control mode (1 to 12).
   std::int16_t mode() const { return mode_; }
 
   StatusWords status;
@@ -97,17 +99,25 @@ class SimState {
   /// The TCP pose followed in the Cartesian modes: x, y, z, qw, qx, qy, qz.
   std::array<float, 7> tcp_pose{0.5F, 0.0F, 0.4F, 1.0F, 0.0F, 0.0F, 0.0F};
 
+  /// The joints, one per external axis and arm joint, external axes first.
   JointMotion joints;
+  /// The devices, the gripper among them.
   DeviceSet devices;
   ToolBox tools;
   NamedItems<SimWorkCoord> work_coords;
+  /// Trajectory files, by name.
   FileStore trajectories;
+  /// Project files ("<project>.proj" and "<project>.plan"), by name.
   FileStore projects;
+  /// The arm description and its meshes (see LoadArmDescription).
   FileStore descriptions;
+  /// Plans and primitives.
   TaskRunner tasks;
   GlobalVariables global_variables;
   PtpSettings ptp;
+  /// Velocity scale of plans and primitives, percent.
   std::int32_t velocity_scale = 100;
+  /// Last value set per digital output port (0 or 1).
   std::array<std::int32_t, 18> digital_outputs{};
 
  private:

@@ -19,6 +19,8 @@ class TaskRunner {
   /// payload identification among them.
   static std::vector<std::string> StoredPlans();
 
+  /// Plans keep the robot busy for `plan_duration`, primitives for
+  /// `primitive_duration`.
   TaskRunner(std::chrono::milliseconds plan_duration, std::chrono::milliseconds primitive_duration);
 
   /// Starts the stored plan `name`; false when there is no such plan.
@@ -30,6 +32,7 @@ class TaskRunner {
   bool Pause(bool pause, Clock::time_point now);
   /// Ends the running task at once.
   void Stop();
+  /// While enabled, a plan waits at its first breakpoint until stepped.
   void SetBreakpointMode(bool enabled) { breakpoint_mode_ = enabled; }
   /// Releases a task waiting at a breakpoint; false when none waits.
   bool StepBreakpoint();

@@ -28,7 +28,9 @@ class ToolBox {
   /// Only "Flange", active, with the identity TCP pose.
   ToolBox();
 
+  /// Adds a tool; false when the name is taken.
   bool Add(SimTool tool) { return tools_.Add(std::move(tool)); }
+  /// Replaces the tool of the same name; false when there is none.
   bool Update(SimTool tool) { return tools_.Update(std::move(tool)); }
   /// Removes a tool; refuses "Flange" and unknown names. Removing the active
   /// tool makes "Flange" active.
@@ -36,8 +38,11 @@ class ToolBox {
   /// Makes the named tool active; false when it does not exist.
   bool Switch(const std::string& name);
 
+  /// The active tool.
   const SimTool& active() const;
+  /// The tool called `name`, or null.
   const SimTool* Find(const std::string& name) const { return tools_.Find(name); }
+  /// Tool names, "Flange" first, then in the order they were added.
   std::vector<std::string> Names() const { return tools_.Names(); }
 
  private:
