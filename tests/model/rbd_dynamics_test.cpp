@@ -37,14 +37,27 @@ class Dynamics : public ::testing::TestWithParam<std::string> {
     return (massMatrixAt(q_ + kStep * alpha_) - massMatrixAt(q_ - kStep * alpha_)) / (2 * kStep);
   }
 
-  double potentialEnergy() const {
+  double potentialEnergyAt(const Eigen::VectorXd& q) {
+    setState(subject_, q, alpha_);
     double energy = 0.0;
     for (int body = 0; body < subject_.mb.nrBodies(); ++body) {
       const Eigen::Vector3d com =
           origin(subject_, body) + orientation(subject_, body) * centreOfMass(subject_, body);
       energy += subject_.mb.body(body).inertia().mass() * subject_.mbc.gravity.dot(com);
     }
+    setState(subject_, q_, alpha_);
     return energy;
+  }
+
+  // Gradient of f over the positions at the current state, by central differences.
+  template <typename Function>
+  Eigen::VectorXd gradient(Function f) {
+    Eigen::VectorXd result(dof_);
+    for (int k = 0; k < dof_; ++k) {
+      const Eigen::VectorXd step = kStep * Eigen::VectorXd::Unit(dof_, k);
+      result(k) = (f(q_ + step) - f(q_ - step)) / (2 * kStep);
+    }
+    return result;
   }
 
   Subject subject_;
@@ -85,16 +98,10 @@ TEST_P(Dynamics, GravityTorquesAreTheGradientOfThePotentialEnergy) {
   for (int state = 0; state < 3; ++state) {
     randomState(random);
     const Eigen::VectorXd gravity = gravityTorques(subject_);
-    Eigen::VectorXd gradient(dof_);
-    for (int k = 0; k < dof_; ++k) {
-      const Eigen::VectorXd step = kStep * Eigen::VectorXd::Unit(dof_, k);
-      setState(subject_, q_ + step, alpha_);
-      const double plus = potentialEnergy();
-      setState(subject_, q_ - step, alpha_);
-      gradient(k) = (plus - potentialEnergy()) / (2 * kStep);
-    }
-    EXPECT_LT((gravity - gradient).norm(), 1e-7) << gravity.transpose() << "\n"
-                                                 << gradient.transpose();
+    const Eigen::VectorXd expected =
+        gradient([this](const Eigen::VectorXd& q) { return potentialEnergyAt(q); });
+    EXPECT_LT((gravity - expected).norm(), 1e-7) << gravity.transpose() << "\n"
+                                                 << expected.transpose();
   }
 }
 
@@ -113,12 +120,8 @@ TEST_P(Dynamics, CoriolisTorquesFollowFromTheMassMatrix) {
   for (int state = 0; state < 3; ++state) {
     randomState(random);
     const Eigen::VectorXd coriolis = coriolisTorques(subject_);
-    Eigen::VectorXd energyGradient(dof_);
-    for (int k = 0; k < dof_; ++k) {
-      const Eigen::VectorXd step = kStep * Eigen::VectorXd::Unit(dof_, k);
-      energyGradient(k) =
-          alpha_.dot((massMatrixAt(q_ + step) - massMatrixAt(q_ - step)) * alpha_) / (2 * kStep);
-    }
+    const Eigen::VectorXd energyGradient =
+        gradient([this](const Eigen::VectorXd& q) { return alpha_.dot(massMatrixAt(q) * alpha_); });
     const Eigen::VectorXd expected = massMatrixDot() * alpha_ - 0.5 * energyGradient;
     EXPECT_LT((coriolis - expected).norm(), 1e-7) << coriolis.transpose() << "\n"
                                                   << expected.transpose();
