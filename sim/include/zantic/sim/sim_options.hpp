@@ -62,7 +62,7 @@ struct SimOptions {
   std::filesystem::path data_dir = ZANTIC_SIM_DATA_DIR;
   /// Most entries of each kind that the activity log keeps (older ones are
   /// dropped; the totals keep counting).
-  std::size_t log_capacity = 100000;
+  std::size_t log_capacity = 10000;
 
   /// Total joint count.
   std::int32_t dof() const { return external_axes + arm_joints; }
