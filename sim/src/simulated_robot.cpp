@@ -168,6 +168,7 @@ void SimulatedRobot::PublishOnce(Clock::time_point now, bool with_streams) {
     }
   }
   state_published_.notify_all();
+  const std::lock_guard lock(publish_mutex_);
   if (!realtime_states_paused_ && endpoints_->realtime_states.Write(states)) {
     ++realtime_states_published_;
   }
@@ -175,6 +176,16 @@ void SimulatedRobot::PublishOnce(Clock::time_point now, bool with_streams) {
     endpoints_->basic_stream_data.Write(basic);
     endpoints_->extra_stream_data.Write(extra);
   }
+}
+
+void SimulatedRobot::PauseRealtimeStates(bool paused) {
+  const std::lock_guard lock(publish_mutex_);
+  realtime_states_paused_ = paused;
+}
+
+void SimulatedRobot::PauseStreams(bool paused) {
+  const std::lock_guard lock(publish_mutex_);
+  streams_paused_ = paused;
 }
 
 void SimulatedRobot::SetStatusWords(const StatusWords& status) {

@@ -50,10 +50,12 @@ class SimulatedRobot {
   ActivityLog& log() { return log_; }
   const ActivityLog& log() const { return log_; }
 
-  /// Stops (true) or resumes (false) the real-time states samples.
-  void PauseRealtimeStates(bool paused) { realtime_states_paused_ = paused; }
-  /// Stops (true) or resumes (false) the basic and extra stream data.
-  void PauseStreams(bool paused) { streams_paused_ = paused; }
+  /// Stops (true) or resumes (false) the real-time states samples; once it
+  /// has returned, no further sample is written until resumed.
+  void PauseRealtimeStates(bool paused);
+  /// Stops (true) or resumes (false) the basic and extra stream data, with
+  /// the same guarantee.
+  void PauseStreams(bool paused);
   /// Replaces the status words of the stream data.
   void SetStatusWords(const StatusWords& status);
   /// Forces the busy flag (true or false), or lets the tasks decide (empty).
@@ -98,8 +100,10 @@ class SimulatedRobot {
   std::condition_variable state_published_;
   SimState state_;
 
-  std::atomic<bool> realtime_states_paused_{false};
-  std::atomic<bool> streams_paused_{false};
+  // Held while a sample is written, so that a pause takes effect at once.
+  std::mutex publish_mutex_;
+  bool realtime_states_paused_ = false;
+  bool streams_paused_ = false;
   std::atomic<std::uint64_t> realtime_states_published_{0};
 
   std::unique_ptr<Endpoints> endpoints_;
