@@ -29,11 +29,12 @@ void ActivityLog::AddRequest(RequestRecord request) {
   changed_.notify_all();
 }
 
-void ActivityLog::AddHeartbeat(std::chrono::steady_clock::time_point received) {
+void ActivityLog::AddHeartbeat(std::chrono::steady_clock::time_point received, bool flag) {
   {
     const std::lock_guard lock(mutex_);
     Keep(activity_.heartbeats, received);
     ++activity_.total_heartbeats;
+    activity_.heartbeats_with_flag_set += flag ? 1 : 0;
   }
   changed_.notify_all();
 }

@@ -75,7 +75,7 @@ struct SimulatedRobot::Endpoints {
         extra_stream_data(participant, topics.extra_stream_data, kRealtime),
         robot_log(participant, topics.robot_log, kReliable),
         heartbeat(participant, topics.heartbeat, kReliable,
-                  [&robot](const std_msgs::msg::Bool&) { robot.log_.AddHeartbeat(Clock::now()); }),
+                  [&robot](const std_msgs::msg::Bool& beat) { robot.log_.AddHeartbeat(Clock::now(), beat.data()); }),
         motion_commands(participant, topics.motion_commands, kMotionCommands,
                         [&robot](const uvo_msgs::msg::MotionCommands& command) {
                           {

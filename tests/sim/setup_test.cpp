@@ -143,11 +143,12 @@ TEST(SimActivityLogTest, WaitForWakesWhenAnotherThreadAddsWhatIsAwaited) {
   ActivityLog log(100);
   std::thread beats([&log] {
     for (int i = 0; i < 3; ++i) {
-      log.AddHeartbeat(std::chrono::steady_clock::now());
+      log.AddHeartbeat(std::chrono::steady_clock::now(), i == 2);
     }
   });
   EXPECT_TRUE(log.WaitFor([](const Activity& a) { return a.total_heartbeats == 3; }, 10s));
   beats.join();
+  EXPECT_EQ(log.Snapshot().heartbeats_with_flag_set, 1U);
   EXPECT_FALSE(log.WaitFor([](const Activity& a) { return a.total_heartbeats > 3; }, 1ms));
 }
 

@@ -267,7 +267,7 @@ TEST_F(SimulatedRobotWireTest, FaultControlsShapeTheReplies) {
   EXPECT_EQ(robot_.mode(), 1) << "a failed request changes nothing";
 }
 
-TEST_F(SimulatedRobotWireTest, DelayedRepliesStillArriveInOrder) {
+TEST_F(SimulatedRobotWireTest, DelayedReplyArrivesAfterALaterUndelayedOne) {
   robot_.faults(Service::kUvo).SetDelay(3, 1s);
   const std::size_t before = uvo_replies_.size();
   Peer::WriteWhenMatched(uvo_requests_, Request(3));
@@ -307,7 +307,9 @@ TEST_F(SimulatedRobotWireTest, DataServiceAnswersItsVersion) {
 
 TEST_F(SimulatedRobotWireTest, HeartbeatsAndMotionCommandsAreLoggedAndFollowed) {
   DataWriter* heartbeat = peer_.Writer<std_msgs::msg::BoolPubSubType>("rt/zantic_uvo/heartbeat/Varno4_WIRE_01", true);
-  EXPECT_TRUE(WriteUntilLogged(heartbeat, std_msgs::msg::Bool{}, [](const Activity& a) { return a.total_heartbeats > 0; }));
+  std_msgs::msg::Bool beat;
+  beat.data(true);
+  EXPECT_TRUE(WriteUntilLogged(heartbeat, beat, [](const Activity& a) { return a.heartbeats_with_flag_set > 0; }));
 
   ASSERT_TRUE(Call(Request(7, {5})).has_value());
   uvo_msgs::msg::MotionCommands command;

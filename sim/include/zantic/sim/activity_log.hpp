@@ -43,6 +43,8 @@ struct Activity {
   std::deque<uvo_msgs::msg::MotionCommands> motion_commands;
   std::uint64_t total_requests = 0;
   std::uint64_t total_heartbeats = 0;
+  /// Heartbeats whose flag was set (a client always sends it cleared).
+  std::uint64_t heartbeats_with_flag_set = 0;
   std::uint64_t total_motion_commands = 0;
 
   /// Number of kept requests of `service` with command number `cmd_id`.
@@ -56,9 +58,10 @@ class ActivityLog {
   /// Keeps at most `capacity` entries of each kind.
   explicit ActivityLog(std::size_t capacity);
 
-  /// Records a request, a heartbeat received at `received`, a motion command.
+  /// Records a request, a heartbeat (received at `received`, carrying
+  /// `flag`), a motion command.
   void AddRequest(RequestRecord request);
-  void AddHeartbeat(std::chrono::steady_clock::time_point received);
+  void AddHeartbeat(std::chrono::steady_clock::time_point received, bool flag);
   void AddMotionCommand(const uvo_msgs::msg::MotionCommands& command);
   /// Forgets every entry and resets the totals.
   void Clear();
