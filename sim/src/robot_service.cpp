@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <map>
-#include <optional>
 
 namespace zantic::sim {
 namespace {
@@ -113,10 +112,6 @@ std::string RequireMode(const SimState& state, std::int16_t mode) {
 }
 
 std::string Refuse(bool refused, const std::string& reason) { return refused ? reason : kDone; }
-
-SimTool ToSimTool(const uvo_msgs::msg::ToolData& data) {
-  return SimTool{data.name(), data.mass(), data.center_of_mass(), data.inertia(), data.tcp_pose()};
-}
 
 uvo_msgs::msg::ToolData ToToolData(const SimTool& tool) {
   uvo_msgs::msg::ToolData data;
@@ -255,11 +250,11 @@ std::string StepBreakpoint(Exchange& x) { return Refuse(!x.state.tasks.StepBreak
 // --- tools --------------------------------------------------------------------
 
 std::string AddTool(Exchange& x) {
-  return Refuse(!x.state.tools.Add(ToSimTool(x.request.tool_data())), "tool exists already");
+  return Refuse(!x.state.tools.Add(ToolOfRecord(x.request.tool_data())), "tool exists already");
 }
 
 std::string UpdateTool(Exchange& x) {
-  return Refuse(!x.state.tools.Update(ToSimTool(x.request.tool_data())), "no such tool");
+  return Refuse(!x.state.tools.Update(ToolOfRecord(x.request.tool_data())), "no such tool");
 }
 
 std::string RemoveTool(Exchange& x) {
@@ -566,6 +561,10 @@ std::string CheckRecordAndBytes(std::uint16_t cmd, const Request& request) {
 }
 
 }  // namespace
+
+SimTool ToolOfRecord(const uvo_msgs::msg::ToolData& record) {
+  return SimTool{record.name(), record.mass(), record.center_of_mass(), record.inertia(), record.tcp_pose()};
+}
 
 std::string AnswerRobotService(SimState& state, const Request& request, Reply& reply,
                                SimState::Clock::time_point now) {

@@ -41,8 +41,7 @@ RequestRecord RecordOf(const uvo_msgs::msg::RPCRequest& request, Clock::time_poi
   record.floats = request.float_params();
   record.strings = request.string_params();
   record.bytes = request.byte_data();
-  const auto& tool = request.tool_data();
-  record.tool = SimTool{tool.name(), tool.mass(), tool.center_of_mass(), tool.inertia(), tool.tcp_pose()};
+  record.tool = ToolOfRecord(request.tool_data());
   record.received = received;
   return record;
 }

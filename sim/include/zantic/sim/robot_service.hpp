@@ -8,6 +8,9 @@
 
 namespace zantic::sim {
 
+/// The tool that a tool record of the robot service describes.
+SimTool ToolOfRecord(const uvo_msgs::msg::ToolData& record);
+
 /// Answers one request of the robot service (uvo) from `state` at `now`:
 /// checks that the request has the layout of its command (the count of each
 /// list and whether a text argument is given), carries the command out and
