@@ -1,5 +1,5 @@
 // Connects to a robot, prints its description, its operational status and a
-// few of its states, then waits for the first entry of its event log.
+// few of its states, then waits a moment for the first entry of its event log.
 //
 //   robot_status [serial number] [IPv4 address of the interface to use]
 //
@@ -70,12 +70,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n\n";
 
-    const auto events = AwaitEvents(robot, std::chrono::seconds(5));
+    const auto events = AwaitEvents(robot, std::chrono::seconds(3));
     if (events.empty()) {
-      std::cerr << "The robot reported no event within 5 s\n";
-      return EXIT_FAILURE;
+      std::cout << "The robot reported no event within 3 s.\n";
+    } else {
+      std::cout << "First event of the robot's log:\n" << events.front() << "\n";
     }
-    std::cout << "First event of the robot's log:\n" << events.front() << "\n";
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return EXIT_FAILURE;
