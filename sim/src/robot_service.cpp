@@ -26,12 +26,14 @@ struct Exchange {
 using Handler = std::string (*)(Exchange&);
 
 // What a command's request carries: the count of each list, and whether the
-// text argument is given (every other command leaves it empty).
+// text argument is given (every other command leaves it empty). With
+// `any_equal_counts` the three lists may hold any count, the same for all.
 struct Shape {
   std::size_t ints = 0;
   std::size_t floats = 0;
   std::size_t strings = 0;
   bool text = false;
+  bool any_equal_counts = false;
 };
 
 // A command's layout, where the count of reals may grow with the robot's
@@ -48,6 +50,7 @@ class Layout {
   }
   constexpr Layout Strings(std::size_t count) const { return With([&](Layout& l) { l.strings_ = count; }); }
   constexpr Layout Text() const { return With([](Layout& l) { l.text_ = true; }); }
+  constexpr Layout AnyEqualCounts() const { return With([](Layout& l) { l.any_equal_counts_ = true; }); }
 
   Shape For(const SimOptions& options) const {
     Shape shape;
@@ -56,6 +59,7 @@ class Layout {
                    floats_per_arm_joint_ * static_cast<std::size_t>(options.arm_joints);
     shape.strings = strings_;
     shape.text = text_;
+    shape.any_equal_counts = any_equal_counts_;
     return shape;
   }
 
@@ -73,11 +77,12 @@ class Layout {
   std::size_t floats_per_arm_joint_ = 0;
   std::size_t strings_ = 0;
   bool text_ = false;
+  bool any_equal_counts_ = false;
 };
 
 std::string DescribeShape(const Shape& shape) {
   return std::to_string(shape.ints) + " integers, " + std::to_string(shape.floats) + " reals, " +
-         std::to_string(shape.strings) + " texts, " + (shape.text ? "a" : "no") + " text argument";
+         std::to_string(shape.strings) + " texts";
 }
 
 Shape ShapeOf(const Request& request) {
@@ -91,20 +96,15 @@ Shape ShapeOf(const Request& request) {
 
 std::string CheckShape(const Request& request, const Shape& expected) {
   const Shape actual = ShapeOf(request);
-  if (actual.ints == expected.ints && actual.floats == expected.floats && actual.strings == expected.strings &&
-      actual.text == expected.text) {
+  const bool counts_match =
+      expected.any_equal_counts
+          ? actual.ints == actual.floats && actual.floats == actual.strings
+          : actual.ints == expected.ints && actual.floats == expected.floats && actual.strings == expected.strings;
+  if (counts_match && actual.text == expected.text) {
     return kDone;
   }
-  return "expected " + DescribeShape(expected) + "; got " + DescribeShape(actual);
-}
-
-// Device commands carry one entry per key in each of the three lists.
-std::string CheckDeviceCommandShape(const Request& request) {
-  const Shape actual = ShapeOf(request);
-  if (actual.text && actual.ints == actual.floats && actual.floats == actual.strings) {
-    return kDone;
-  }
-  return "expected a device name and lists of equal length; got " + DescribeShape(actual);
+  const std::string counts = expected.any_equal_counts ? "lists of equal length, " : DescribeShape(expected) + ", ";
+  return "expected " + counts + (expected.text ? "a" : "no") + " text argument; got " + DescribeShape(actual);
 }
 
 std::string RequireMode(const SimState& state, std::int16_t mode) {
@@ -509,7 +509,7 @@ const std::map<std::uint16_t, Command>& Commands() {
       {37, {none, PayloadCalibration}},
       {40, {none, DeviceList}},
       {41, {text_and_int, EnableDevice}},
-      {42, {text, CommandDevice}},
+      {42, {text.AnyEqualCounts(), CommandDevice}},
       {43, {one_string, DeviceParamNames}},
       {44, {none.Strings(2), DeviceParam}},
       {45, {one_string, DeviceStatus}},
@@ -575,9 +575,7 @@ std::string AnswerRobotService(SimState& state, const Request& request, Reply& r
   std::string refusal;
   if (found == commands.end()) {
     refusal = "unknown command " + std::to_string(request.cmd_id());
-  } else if (refusal = request.cmd_id() == 42 ? CheckDeviceCommandShape(request)
-                                              : CheckShape(request, found->second.layout.For(state.options()));
-             refusal.empty()) {
+  } else if (refusal = CheckShape(request, found->second.layout.For(state.options())); refusal.empty()) {
     refusal = CheckRecordAndBytes(request.cmd_id(), request);
   }
   if (refusal.empty()) {

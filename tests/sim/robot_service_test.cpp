@@ -92,6 +92,8 @@ TEST_F(SimRobotServiceTest, RefusesRequestsThatDoNotHaveTheLayoutOfTheirCommand)
       {"work coordinate with 6 values", MakeRequest(50, {}, std::vector<float>(6, 0.0F), {"x"})},
       {"download without a name", MakeRequest(62)},
       {"PTP settings without time zone", MakeRequest(112, {0, 1, 1})},
+      {"device command with lists of unequal length", MakeRequest(42, {1}, {}, {"isInit<bool>"}, "SimGripper")},
+      {"device command without a device", MakeRequest(42)},
       {"unknown command", MakeRequest(4)},
       {"command number 0", MakeRequest(0)},
   };
