@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ class SimulatedRobotProcess {
  public:
   SimulatedRobotProcess() {
     std::vector<std::string> arguments{ZANTIC_UVO_SIM_PATH, "--serial", kSerialNumber, "--interface", "127.0.0.1",
-                                       "--run-for-s", "3600"};
+                                       "--run-for-s", "600"};
     std::vector<char*> argv;
     for (auto& argument : arguments) {
       argv.push_back(argument.data());
@@ -131,11 +132,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not start %s\n", ZANTIC_UVO_SIM_PATH);
     return 1;
   }
-  auto client = std::make_unique<zantic::uvo_impl::UVOClient>(std::vector<std::string>{"127.0.0.1"}, false);
-  client->connect(zantic::uvo_impl::kSerialNumber, false);
-  zantic::uvo_impl::g_client = client.get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  zantic::uvo_impl::g_client = nullptr;
+  try {
+    auto client = std::make_unique<zantic::uvo_impl::UVOClient>(std::vector<std::string>{"127.0.0.1"}, false);
+    client->connect(zantic::uvo_impl::kSerialNumber, false);
+    zantic::uvo_impl::g_client = client.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    zantic::uvo_impl::g_client = nullptr;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
   return 0;
 }
