@@ -136,11 +136,18 @@ TEST_F(RobotServiceOverWire, ToolsAreAddedReadSwitchedAndRemoved) {
   EXPECT_EQ(read.tcp_location[2], static_cast<double>(0.12F));
   EXPECT_EQ(read.mass, 1.5);
 
+  params.mass = 2.0;
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kUpdateTool, "Probe", params), kOk);
   ASSERT_EQ(rpc().SendToolRequest(robot_command::kSwitchTool, "Probe", {}), kOk);
+  const std::size_t active_requests = Requests(robot_command::kActiveToolParams);
+  const std::size_t named_requests = Requests(robot_command::kToolParams);
   ASSERT_EQ(rpc().RequestToolParams("", name, read), kOk);
   EXPECT_EQ(name, "Probe");
+  EXPECT_EQ(read.mass, 2.0);
   ASSERT_EQ(rpc().RequestToolParams("Probe", name, read), kOk);
-  EXPECT_EQ(LastRequest(robot_command::kToolParams).tool.name, "Probe") << "a named request is sent as 35";
+  EXPECT_EQ(Requests(robot_command::kActiveToolParams), active_requests + 1);
+  EXPECT_EQ(Requests(robot_command::kToolParams), named_requests + 1) << "a named request goes as 35, active or not";
+  EXPECT_EQ(LastRequest(robot_command::kActiveToolParams).tool.name, "");
 
   uvo::ToolParams payload;
   payload.tcp_location = {7, 7, 7, 7, 7, 7, 7};
