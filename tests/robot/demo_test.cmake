@@ -1,0 +1,19 @@
+# Runs what scripts/demo runs (the example against zantic-uvo-sim, through
+# tools/netns-run) and requires both a clean exit and the lines that show the
+# connection, the robot information, the status and the simulator's stop.
+#   cmake -D NETNS_RUN=... -D RUN_WITH_SIM=... -D SIM=... -D EXAMPLE=... -P demo_test.cmake
+execute_process(COMMAND ${NETNS_RUN} ${RUN_WITH_SIM} ${SIM} ${EXAMPLE}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the demo exited with ${result}:\n${output}\n${errors}")
+endif()
+foreach(expected IN ITEMS
+    "[zantic::uvo::Robot] Initialization complete"
+    "\"serial_num\": \"Varno4-SIM0001\""
+    "Operational status: Ready"
+    "zantic-uvo-sim: stopping after")
+  string(FIND "${output}" "${expected}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the demo did not print ${expected}:\n${output}\n${errors}")
+  endif()
+endforeach()
