@@ -120,10 +120,7 @@ BENCHMARK(BM_LoadAndStampJointCommand7);
 }  // namespace zantic::uvo_impl
 
 int main(int argc, char** argv) {
-  const auto interfaces = zantic::test::NonLoopbackInterfacesUp();
-  if (!interfaces.empty()) {
-    std::fprintf(stderr, "refusing to run: network interface '%s' is up; run through tools/netns-run\n",
-                 interfaces.front().c_str());
+  if (!zantic::test::OnlyLoopbackIsUp(argv[0])) {
     return 2;
   }
   benchmark::Initialize(&argc, argv);
