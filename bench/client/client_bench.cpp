@@ -87,7 +87,7 @@ void BM_SendJointCommands7(benchmark::State& state) {
   const uvo_msgs::msg::JointCmd cmd = SevenJointTorques();
   pub.SetDoF(7);
   pub.SendJointCommands(2, cmd);  // gives the reused message its capacity
-  const std::uint64_t before = bench::ThreadAllocations();
+  const test::AllocationCounter allocations;
   for (auto _ : state) {
     const RpcResult result = pub.SendJointCommands(2, cmd);
     if (!result.first) {
@@ -95,7 +95,7 @@ void BM_SendJointCommands7(benchmark::State& state) {
       break;
     }
   }
-  SetAllocationsPerCall(state, bench::ThreadAllocations() - before);
+  SetAllocationsPerCall(state, allocations.Count());
 }
 BENCHMARK(BM_SendJointCommands7);
 
@@ -106,13 +106,13 @@ void BM_LoadAndStampJointCommand7(benchmark::State& state) {
   LoadJointCommand(message, cmd);
   StampCommand(message, 1, 2, 7);
   std::int64_t count = 1;
-  const std::uint64_t before = bench::ThreadAllocations();
+  const test::AllocationCounter allocations;
   for (auto _ : state) {
     LoadJointCommand(message, cmd);
     StampCommand(message, ++count, 2, 7);
     benchmark::DoNotOptimize(message);
   }
-  SetAllocationsPerCall(state, bench::ThreadAllocations() - before);
+  SetAllocationsPerCall(state, allocations.Count());
 }
 BENCHMARK(BM_LoadAndStampJointCommand7);
 

@@ -151,13 +151,13 @@ template <typename Evaluate>
 void run(benchmark::State& state, Evaluate evaluate) {
   int index = 0;
   evaluate(index);
-  const std::uint64_t before = zantic::bench::allocationCount();
+  const zantic::test::AllocationCounter allocations;
   for (auto _ : state) {
     evaluate(index);
     index = (index + 1) % kStates;
   }
   state.counters["allocs/eval"] =
-      benchmark::Counter(static_cast<double>(zantic::bench::allocationCount() - before) /
+      benchmark::Counter(static_cast<double>(allocations.Count()) /
                          static_cast<double>(state.iterations()));
 }
 

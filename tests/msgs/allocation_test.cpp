@@ -8,6 +8,8 @@
 namespace zantic::msgs::testing {
 namespace {
 
+using zantic::test::AllocationCounter;
+
 class AllocationTest : public ::testing::TestWithParam<TypeCase> {
  protected:
   const MessageType& type() const { return *GetParam().type; }
