@@ -92,6 +92,7 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
       {"--help", [](CommandLine& c) { c.help = true; }},
       {"--ft-sensor", [](CommandLine& c) { c.options.has_ft_sensor = true; }},
       {"--not-enabled", [](CommandLine& c) { c.options.start_enabled = false; }},
+      {"--greet-clients", [](CommandLine& c) { c.options.greet_clients = true; }},
   };
   return options;
 }
@@ -140,6 +141,7 @@ std::string UsageText() {
          "                            joint limits, one comma-separated value per joint\n"
          "  --not-enabled             start waiting for the enable command\n"
          "  --mode N                  control mode to start in (1, IDLE)\n"
+         "  --greet-clients           publish an information event once a client is connected\n"
          "  --rt-period-ms N          period of the real-time states (" +
          std::to_string(defaults.realtime_states_period.count()) + ")\n"
          "  --stream-period-ms N      period of the stream data (" + std::to_string(defaults.stream_period.count()) +

@@ -61,4 +61,15 @@ zantic_qel_msgs::msg::AllExtraStreamData ComposeExtraStreamData(const SimState& 
   return sample;
 }
 
+zantic_qel_msgs::msg::EventLog ComposeGreetingEvent() {
+  zantic_qel_msgs::msg::EventLog event;
+  event.level(1);
+  event.id(kGreetingEventId);
+  event.description("Remote client connected");
+  event.consequences("The robot reports its states to the client and accepts its requests");
+  event.probable_causes("A client sent its first heartbeat");
+  event.recommended_actions("None");
+  return event;
+}
+
 }  // namespace zantic::sim

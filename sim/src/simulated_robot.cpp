@@ -148,6 +148,7 @@ void SimulatedRobot::PublishLoop() {
       next_stream = std::max(next_stream + options_.stream_period, now);
     }
     PublishOnce(now, streams_due);
+    GreetFirstClient();
     next = std::max(next + period, now);
     stop_requested_.wait_until(lock, next, [this] { return stopping_; });
   }
@@ -175,6 +176,17 @@ void SimulatedRobot::PublishOnce(Clock::time_point now, bool with_streams) {
     endpoints_->basic_stream_data.Write(basic);
     endpoints_->extra_stream_data.Write(extra);
   }
+}
+
+// The greeting waits for a heartbeat (a client is there) and for a matched
+// reader of the robot log: the log is volatile, so an event written before the
+// client's reader is known would never reach it.
+void SimulatedRobot::GreetFirstClient() {
+  if (!options_.greet_clients || greeted_ || log_.heartbeat_count() == 0 ||
+      endpoints_->robot_log.matched_readers() == 0) {
+    return;
+  }
+  greeted_ = PublishEvent(ComposeGreetingEvent());
 }
 
 void SimulatedRobot::PauseRealtimeStates(bool paused) {

@@ -1,6 +1,7 @@
 # Runs what scripts/demo runs (the example against zantic-uvo-sim, through
 # tools/netns-run) and requires both a clean exit and the lines that show the
-# connection, the robot information, the status and the simulator's stop.
+# connection, the robot information, the status, the simulator's greeting event
+# and the simulator's stop.
 #   cmake -D NETNS_RUN=... -D RUN_WITH_SIM=... -D SIM=... -D EXAMPLE=... -P demo_test.cmake
 execute_process(COMMAND ${NETNS_RUN} ${RUN_WITH_SIM} ${SIM} ${EXAMPLE}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -11,6 +12,8 @@ foreach(expected IN ITEMS
     "[zantic::uvo::Robot] Initialization complete"
     "\"serial_num\": \"Varno4-SIM0001\""
     "Operational status: Ready"
+    "First event of the robot's log:"
+    "\"description\": \"Remote client connected\""
     "zantic-uvo-sim: stopping after")
   string(FIND "${output}" "${expected}" found)
   if(found EQUAL -1)

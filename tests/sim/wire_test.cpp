@@ -2,6 +2,7 @@
 // this test's own on the literal topic names, with the client's QoS choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "msgs/zantic_qel_msgs/msg/EventLog.hpp"
 #include "msgs/zantic_qel_msgs/msg/RPCReply.hpp"
 #include "msgs/zantic_qel_msgs/msg/RPCRequest.hpp"
+#include "zantic/sim/samples.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 
 namespace zantic::sim {
@@ -77,6 +79,11 @@ class Inbox : public DataReaderListener {
   std::size_t size() {
     const std::lock_guard lock(mutex_);
     return samples_.size();
+  }
+
+  std::size_t Count(const std::function<bool(const Message&)>& wanted) {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(samples_.begin(), samples_.end(), wanted));
   }
 
  private:
@@ -169,6 +176,42 @@ class Peer {
   Subscriber* subscriber_;
 };
 
+// Writes `sample` until the log of `robot` shows `logged`.
+template <class Message>
+bool WriteUntilLogged(SimulatedRobot& robot, DataWriter* writer, const Message& sample,
+                      const std::function<bool(const Activity&)>& logged) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    Peer::WriteWhenMatched(writer, sample);
+    if (robot.log().WaitFor(logged, 250ms)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Publishes `event` until `inbox` receives its first sample: a write made
+// before the robot's writer knows the reader is lost.
+std::optional<zantic_qel_msgs::msg::EventLog> PublishUntilReceived(
+    SimulatedRobot& robot, const zantic_qel_msgs::msg::EventLog& event,
+    Inbox<zantic_qel_msgs::msg::EventLogPubSubType>& inbox) {
+  const std::size_t before = inbox.size();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (!robot.PublishEvent(event)) {
+      return std::nullopt;
+    }
+    if (auto received = inbox.WaitFor([](const auto&) { return true; }, before, 250ms)) {
+      return received;
+    }
+  }
+  return std::nullopt;
+}
+
+// Returns once the robot has gone through `count` more publishing cycles.
+void WaitForPublishingCycles(SimulatedRobot& robot, int count) {
+  int cycles = 0;
+  ASSERT_TRUE(robot.WaitForState([&](const SimState&) { return ++cycles > count; }, kWait));
+}
+
 SimOptions WireOptions() {
   SimOptions options;
   options.serial_number = "Varno4-WIRE-01";
@@ -190,18 +233,6 @@ class SimulatedRobotWireTest : public testing::Test {
     const std::size_t before = uvo_replies_.size();
     Peer::WriteWhenMatched(uvo_requests_, request);
     return uvo_replies_.WaitFor([](const auto&) { return true; }, before);
-  }
-
-  // Writes `sample` until the robot's log shows `logged`.
-  template <class Message>
-  bool WriteUntilLogged(DataWriter* writer, const Message& sample, const std::function<bool(const Activity&)>& logged) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      Peer::WriteWhenMatched(writer, sample);
-      if (robot_.log().WaitFor(logged, 250ms)) {
-        return true;
-      }
-    }
-    return false;
   }
 
   static uvo_msgs::msg::RPCRequest Request(std::uint16_t cmd, std::vector<std::int32_t> ints = {}) {
@@ -284,8 +315,7 @@ TEST_F(SimulatedRobotWireTest, PausedRealtimeStatesStopUntilResumed) {
   ASSERT_TRUE(states.WaitFor([](const auto&) { return true; }).has_value());
   robot_.PauseRealtimeStates(true);
   const std::uint64_t published = robot_.realtime_states_published();
-  int cycles = 0;
-  ASSERT_TRUE(robot_.WaitForState([&cycles](const SimState&) { return ++cycles > 5; }, kWait));
+  WaitForPublishingCycles(robot_, 5);
   EXPECT_EQ(robot_.realtime_states_published(), published);
   const std::size_t received = states.size();
   robot_.PauseRealtimeStates(false);
@@ -309,7 +339,8 @@ TEST_F(SimulatedRobotWireTest, HeartbeatsAndMotionCommandsAreLoggedAndFollowed) 
   DataWriter* heartbeat = peer_.Writer<std_msgs::msg::BoolPubSubType>("rt/zantic_uvo/heartbeat/Varno4_WIRE_01", true);
   std_msgs::msg::Bool beat;
   beat.data(true);
-  EXPECT_TRUE(WriteUntilLogged(heartbeat, beat, [](const Activity& a) { return a.heartbeats_with_flag_set > 0; }));
+  EXPECT_TRUE(
+      WriteUntilLogged(robot_, heartbeat, beat, [](const Activity& a) { return a.heartbeats_with_flag_set > 0; }));
 
   ASSERT_TRUE(Call(Request(7, {5})).has_value());
   uvo_msgs::msg::MotionCommands command;
@@ -323,7 +354,7 @@ TEST_F(SimulatedRobotWireTest, HeartbeatsAndMotionCommandsAreLoggedAndFollowed) 
   joint.positions().assign(7, 0.25F);
   DataWriter* motion =
       peer_.Writer<uvo_msgs::msg::MotionCommandsPubSubType>("rt/zantic_uvo/motion_commands/Varno4_WIRE_01", false);
-  ASSERT_TRUE(WriteUntilLogged(motion, command, [](const Activity& a) { return a.total_motion_commands > 0; }));
+  ASSERT_TRUE(WriteUntilLogged(robot_, motion, command, [](const Activity& a) { return a.total_motion_commands > 0; }));
   EXPECT_EQ(robot_.log().motion_commands().front(), command);
 
   auto& basic =
@@ -338,13 +369,82 @@ TEST_F(SimulatedRobotWireTest, EventsReachAReliableReader) {
   event.level(2);
   event.id(1234);
   event.description("joint 3 warm");
-  std::optional<zantic_qel_msgs::msg::EventLog> received;
-  for (int attempt = 0; attempt < 20 && !received; ++attempt) {
-    ASSERT_TRUE(robot_.PublishEvent(event));
-    received = events.WaitFor([](const auto&) { return true; }, 0, 250ms);
-  }
+  const auto received = PublishUntilReceived(robot_, event, events);
   ASSERT_TRUE(received.has_value());
   EXPECT_EQ(*received, event);
+}
+
+// The greeting goes out once a heartbeat has arrived and a reader of the log
+// is matched, whichever comes last, and only once; without the option never.
+// Events of the log arrive in the order they were written, so a marker event
+// published by the test and received shows that every earlier event has been
+// received as well.
+TEST(SimulatedRobotGreetingTest, GreetsOnceAfterAHeartbeatAndAMatchedReader) {
+  const struct {
+    const char* name;
+    bool greet_clients;
+    bool reader_before_heartbeat;
+  } cases[] = {
+      {"reader first", true, true},
+      {"heartbeat first", true, false},
+      {"greeting off", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimOptions options;
+    options.serial_number = "Varno4-GREET-01";
+    options.greet_clients = c.greet_clients;
+    SimulatedRobot robot(options);
+    Peer peer;
+    Inbox<zantic_qel_msgs::msg::EventLogPubSubType>* events = nullptr;
+    std::uint32_t next_marker = 9000;
+    // Publishes a marker and waits for it; false when it never arrives.
+    const auto all_received = [&](bool retry) {
+      zantic_qel_msgs::msg::EventLog marker;
+      marker.id(++next_marker);
+      marker.description("marker");
+      if (retry) {
+        return PublishUntilReceived(robot, marker, *events).has_value();
+      }
+      const std::size_t before = events->size();
+      return robot.PublishEvent(marker) &&
+             events->WaitFor([&](const auto& event) { return event.id() == marker.id(); }, before).has_value();
+    };
+    const auto open_log = [&] {
+      events = &peer.Reader<zantic_qel_msgs::msg::EventLogPubSubType>("rt/zantic_qel/robot_log/Varno4_GREET_01", true);
+      return all_received(true);
+    };
+    const auto greetings = [&] {
+      return events->Count([](const auto& event) { return event == ComposeGreetingEvent(); });
+    };
+
+    if (c.reader_before_heartbeat) {
+      ASSERT_TRUE(open_log());
+      WaitForPublishingCycles(robot, 5);
+      ASSERT_TRUE(all_received(false));
+      EXPECT_EQ(greetings(), 0U) << "no greeting before a heartbeat";
+    }
+    DataWriter* heartbeat = peer.Writer<std_msgs::msg::BoolPubSubType>("rt/zantic_uvo/heartbeat/Varno4_GREET_01", true);
+    ASSERT_TRUE(WriteUntilLogged(robot, heartbeat, std_msgs::msg::Bool(),
+                                 [](const Activity& a) { return a.total_heartbeats > 0; }));
+    if (!c.reader_before_heartbeat) {
+      WaitForPublishingCycles(robot, 5);
+      ASSERT_TRUE(open_log());
+    }
+    if (c.greet_clients) {
+      const auto greeting =
+          events->WaitFor([](const auto& event) { return event.id() == kGreetingEventId; });
+      ASSERT_TRUE(greeting.has_value());
+      EXPECT_EQ(greeting->level(), 1);
+      EXPECT_EQ(greeting->description(), "Remote client connected");
+    }
+    const std::uint64_t beats = robot.log().heartbeat_count();
+    ASSERT_TRUE(WriteUntilLogged(robot, heartbeat, std_msgs::msg::Bool(),
+                                 [beats](const Activity& a) { return a.total_heartbeats > beats; }));
+    WaitForPublishingCycles(robot, 5);
+    ASSERT_TRUE(all_received(false));
+    EXPECT_EQ(greetings(), c.greet_clients ? 1U : 0U);
+  }
 }
 
 }  // namespace

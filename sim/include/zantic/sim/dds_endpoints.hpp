@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fastdds/dds/core/status/PublicationMatchedStatus.hpp>
 #include <fastdds/dds/domain/DomainParticipant.hpp>
 #include <fastdds/dds/publisher/DataWriter.hpp>
 #include <fastdds/dds/publisher/Publisher.hpp>
@@ -92,6 +93,12 @@ class TopicWriter {
 
   /// Writes `message`; returns whether the library took it.
   bool Write(const Message& message) { return writer_->write(const_cast<Message*>(&message)); }
+  /// Number of readers matched with this writer right now.
+  std::int32_t matched_readers() const {
+    eprosima::fastdds::dds::PublicationMatchedStatus status;
+    writer_->get_publication_matched_status(status);
+    return status.current_count;
+  }
 
  private:
   eprosima::fastdds::dds::Publisher* publisher_ = nullptr;

@@ -47,6 +47,11 @@ struct SimOptions {
   bool start_enabled = true;
   /// Control mode the robot starts in (1 is IDLE).
   std::int16_t initial_mode = 1;
+  /// Whether the robot greets its first client: once a heartbeat has arrived
+  /// and a reader of the robot log is matched, it publishes one information
+  /// event "Remote client connected", once in its lifetime. Off by default,
+  /// so that the robot log carries only the events a test publishes.
+  bool greet_clients = false;
 
   /// Period of the real-time states samples.
   std::chrono::milliseconds realtime_states_period{2};

@@ -22,9 +22,10 @@ namespace zantic::sim {
 
 /// A simulated robot on DDS: it plays the robot service (uvo) and the data
 /// service (qel) of the robot named by the serial number. It publishes its
-/// real-time states, its basic and extra stream data and its events, answers
-/// every request of both services, follows motion commands, and records what
-/// it receives. Tests steer it through the fault controls below; every member
+/// real-time states, its basic and extra stream data and its events (with
+/// SimOptions::greet_clients, a greeting once its first client is connected),
+/// answers every request of both services, follows motion commands, and
+/// records what it receives. Tests steer it through the fault controls below; every member
 /// is thread-safe.
 class SimulatedRobot {
  public:
@@ -89,6 +90,7 @@ class SimulatedRobot {
                                                          AnswerFunction answer);
   void PublishLoop();
   void PublishOnce(SimState::Clock::time_point now, bool with_streams);
+  void GreetFirstClient();
 
   SimOptions options_;
   TopicNames topics_;
@@ -105,6 +107,8 @@ class SimulatedRobot {
   bool realtime_states_paused_ = false;
   bool streams_paused_ = false;
   std::atomic<std::uint64_t> realtime_states_published_{0};
+  // Whether the greeting has gone out; touched by the publishing thread only.
+  bool greeted_ = false;
 
   std::unique_ptr<Endpoints> endpoints_;
   std::mutex stop_mutex_;
