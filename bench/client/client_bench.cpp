@@ -3,9 +3,6 @@
 // OperationsRPC, and one SendJointCommands of 7 joints. The allocation
 // counters count what the calling thread allocates per call.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <exception>
@@ -14,47 +11,16 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
+#include "child_process.hpp"
 #include "client/motion_command_message.hpp"
 #include "client/robot_service_commands.hpp"
 #include "client/uvo_client.hpp"
 #include "loopback_guard.hpp"
 
-extern char** environ;
-
 namespace zantic::uvo_impl {
 namespace {
 
 const std::string kSerialNumber = "Varno4-BENCH-0001";
-
-// The simulated robot in a child process, stopped with SIGTERM when done.
-class SimulatedRobotProcess {
- public:
-  SimulatedRobotProcess() {
-    std::vector<std::string> arguments{ZANTIC_UVO_SIM_PATH, "--serial", kSerialNumber, "--interface", "127.0.0.1",
-                                       "--run-for-s", "600"};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-      argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-    }
-  }
-  ~SimulatedRobotProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  SimulatedRobotProcess(const SimulatedRobotProcess&) = delete;
-  SimulatedRobotProcess& operator=(const SimulatedRobotProcess&) = delete;
-
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
 
 UVOClient* g_client = nullptr;
 
@@ -124,12 +90,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   benchmark::Initialize(&argc, argv);
-  zantic::uvo_impl::SimulatedRobotProcess robot;
-  if (!robot.started()) {
-    std::fprintf(stderr, "could not start %s\n", ZANTIC_UVO_SIM_PATH);
-    return 1;
-  }
   try {
+    const zantic::test::ChildProcess robot(
+        ZANTIC_UVO_SIM_PATH,
+        {"--serial", zantic::uvo_impl::kSerialNumber, "--interface", "127.0.0.1", "--run-for-s", "600"});
     auto client = std::make_unique<zantic::uvo_impl::UVOClient>(std::vector<std::string>{"127.0.0.1"}, false);
     client->connect(zantic::uvo_impl::kSerialNumber, false);
     zantic::uvo_impl::g_client = client.get();
