@@ -40,4 +40,13 @@ std::shared_ptr<Channel> OpenChannel(std::string_view creating_line, std::string
   return channel;
 }
 
+/// OpenChannel for a request-reply client: logs kCreatingRpcClientLine, has
+/// nothing to set up and does not pause, as a call waits for its reply anyway.
+template <typename Client>
+std::shared_ptr<Client> OpenRpcClient(std::string_view prefix, const std::string& topic_suffix,
+                                      eprosima::fastdds::dds::DomainParticipant* participant) {
+  return OpenChannel<Client>(
+      kCreatingRpcClientLine, prefix, topic_suffix, participant, [](Client&) {}, std::chrono::milliseconds(0));
+}
+
 }  // namespace zantic::uvo_impl

@@ -28,9 +28,7 @@ std::int32_t AsFlag(bool value) { return value ? 1 : 0; }
 }  // namespace
 
 RpcResult OperationsRPC::Init(const middleware2::DefaultNode& node, const std::string& topic_suffix) {
-  client_ = OpenChannel<Client>(
-      kCreatingRpcClientLine, topic_prefix::kOperationsRpc, topic_suffix, node.participant(), [](Client&) {},
-      std::chrono::milliseconds(0));
+  client_ = OpenRpcClient<Client>(topic_prefix::kOperationsRpc, topic_suffix, node.participant());
   return Succeeded();
 }
 

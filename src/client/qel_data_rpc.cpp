@@ -12,9 +12,7 @@ using zantic_qel_msgs::msg::RPCReply;
 using zantic_qel_msgs::msg::RPCRequest;
 
 RpcResult QELDataRpc::Init(const middleware2::DefaultNode& node, const std::string& topic_suffix) {
-  client_ = OpenChannel<Client>(
-      kCreatingRpcClientLine, topic_prefix::kQelDataRpc, topic_suffix, node.participant(), [](Client&) {},
-      std::chrono::milliseconds(0));
+  client_ = OpenRpcClient<Client>(topic_prefix::kQelDataRpc, topic_suffix, node.participant());
   return Succeeded();
 }
 
