@@ -1,18 +1,12 @@
 #include "middleware/default_node.hpp"
 
-#include "middleware/node_participant.hpp"
-#include "middleware/participant_qos.hpp"
-
 namespace zantic::middleware2 {
 
 DefaultNode::DefaultNode(const std::string& name, std::uint32_t shm_segment_size, std::uint32_t domain_id,
                          const std::vector<std::string>& interface_whitelist)
-    : participant_(CreateNodeParticipant(
-          domain_id, MakeParticipantQos({.name = name,
-                                         .shm_segment_size = shm_segment_size,
-                                         .interface_whitelist = interface_whitelist,
-                                         .non_blocking_send = false}))) {}
-
-DefaultNode::~DefaultNode() { DeleteNodeParticipant(participant_); }
+    : Node(domain_id, {.name = name,
+                       .shm_segment_size = shm_segment_size,
+                       .interface_whitelist = interface_whitelist,
+                       .non_blocking_send = false}) {}
 
 }  // namespace zantic::middleware2

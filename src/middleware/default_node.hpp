@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include <fastdds/dds/domain/DomainParticipant.hpp>
+#include "middleware/node.hpp"
 
 namespace zantic::middleware2 {
 
 /// Owns one DDS participant on the UDPv4 transport, optionally preceded by
 /// shared memory. Every publisher, subscriber and request-reply client made on
 /// it must be destroyed before the node.
-class DefaultNode {
+class DefaultNode : public Node {
  public:
   /// Creates the participant and returns no earlier than 100 ms after that.
   /// @param name participant name; only its first 255 characters are used.
@@ -24,17 +24,6 @@ class DefaultNode {
   /// @throws std::runtime_error "Failed to create DDS participant".
   DefaultNode(const std::string& name, std::uint32_t shm_segment_size, std::uint32_t domain_id,
               const std::vector<std::string>& interface_whitelist);
-  /// Deletes the participant.
-  virtual ~DefaultNode();
-
-  DefaultNode(const DefaultNode&) = delete;
-  DefaultNode& operator=(const DefaultNode&) = delete;
-
-  /// The participant, owned by the node; never null.
-  eprosima::fastdds::dds::DomainParticipant* participant() const { return participant_; }
-
- private:
-  eprosima::fastdds::dds::DomainParticipant* participant_;
 };
 
 }  // namespace zantic::middleware2

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include <fastdds/dds/domain/DomainParticipant.hpp>
+#include "middleware/node.hpp"
 
 namespace zantic::middleware2 {
 
 /// Owns one DDS participant on the UDPv4 transport only, whose sends never
 /// block (a full socket buffer drops the datagram). Carries the real-time
 /// channels. Every endpoint made on it must be destroyed before the node.
-class RealtimeUdpNode {
+class RealtimeUdpNode : public Node {
  public:
   /// Creates the participant and returns no earlier than 100 ms after that.
   /// @param name participant name; only its first 255 characters are used.
@@ -23,17 +23,6 @@ class RealtimeUdpNode {
   /// @throws std::runtime_error "Failed to create DDS participant".
   RealtimeUdpNode(const std::string& name, std::uint32_t domain_id,
                   const std::vector<std::string>& interface_whitelist);
-  /// Deletes the participant.
-  virtual ~RealtimeUdpNode();
-
-  RealtimeUdpNode(const RealtimeUdpNode&) = delete;
-  RealtimeUdpNode& operator=(const RealtimeUdpNode&) = delete;
-
-  /// The participant, owned by the node; never null.
-  eprosima::fastdds::dds::DomainParticipant* participant() const { return participant_; }
-
- private:
-  eprosima::fastdds::dds::DomainParticipant* participant_;
 };
 
 }  // namespace zantic::middleware2
