@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <future>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,21 +32,17 @@ class FastDDSRpcClient {
   /// `participant` (not owned); returns no earlier than 200 ms later.
   /// @throws std::runtime_error of FastDDSPublisher::Init or FastDDSSubscriber::Init.
   FastDDSRpcClient(eprosima::fastdds::dds::DomainParticipant* participant, const std::string& name)
-      : publisher_(std::make_shared<FastDDSPublisher<Req>>(participant, name + "_request")) {
-    publisher_->Init(kHistoryDepth);
+      : publisher_(participant, name + "_request"),
+        subscriber_(participant, name + "_reply", [this] { OnReply(); }, &reply_buffer_, 1) {
+    publisher_.Init(kHistoryDepth);
     std::this_thread::sleep_for(kSettlePause);
-    subscriber_ = std::make_shared<FastDDSSubscriber<Rep>>(
-        participant, name + "_reply", [this] { OnReply(); }, &reply_buffer_, 1);
-    subscriber_->Init(kHistoryDepth);
+    subscriber_.Init(kHistoryDepth);
     std::this_thread::sleep_for(kSettlePause);
   }
 
   /// Releases the reply reader first, so that no reply is handled any more,
   /// then the request writer.
-  virtual ~FastDDSRpcClient() {
-    subscriber_.reset();
-    publisher_.reset();
-  }
+  virtual ~FastDDSRpcClient() = default;
 
   FastDDSRpcClient(const FastDDSRpcClient&) = delete;
   FastDDSRpcClient& operator=(const FastDDSRpcClient&) = delete;
@@ -64,7 +59,7 @@ class FastDDSRpcClient {
     const std::optional<std::chrono::milliseconds> wait_limit = ReplyWaitLimit(timeout_sec);
     // Armed before the write, so that even the fastest reply is taken.
     std::future<bool> reply = ArmCall();
-    if (!publisher_->Publish(req)) {
+    if (!publisher_.Publish(req)) {
       DisarmCall();
       return false;
     }
@@ -125,8 +120,9 @@ class FastDDSRpcClient {
   bool waiting_ = false;
   std::mutex reply_mutex_;    // guards reply_slot_, reply_promise_ and waiting_
   std::mutex request_mutex_;  // held for the whole of each call
-  std::shared_ptr<FastDDSPublisher<Req>> publisher_;
-  std::shared_ptr<FastDDSSubscriber<Rep>> subscriber_;
+  // The reply reader is declared last, so that it goes first.
+  FastDDSPublisher<Req> publisher_;
+  FastDDSSubscriber<Rep> subscriber_;
 };
 
 }  // namespace zantic::middleware2

@@ -36,10 +36,12 @@ class FastDDSSubscriber {
   /// @throws std::out_of_range "Input param <filtering_factor> must be positive".
   FastDDSSubscriber(eprosima::fastdds::dds::DomainParticipant* participant, const std::string& name,
                     std::function<void()> callback, Message* message, std::uint32_t filtering_factor)
-      : participant_(participant), type_(new T()), listener_(std::move(callback), message, filtering_factor) {
+      : topic_name_(DdsTopicName(name)),
+        participant_(participant),
+        type_(new T()),
+        listener_(std::move(callback), message, filtering_factor) {
     // An unregistered type makes the topic creation fail later, which reports it.
     type_.register_type(participant_);
-    topic_name_ = DdsTopicName(name);
   }
 
   /// Deletes the reader (after which the listener is never called again), the
