@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace zantic::test {
+namespace {
 
+// Names of the network interfaces that are up, other than the loopback "lo".
 std::vector<std::string> NonLoopbackInterfacesUp() {
   std::vector<std::string> names;
   ifaddrs* list = nullptr;
@@ -25,6 +29,8 @@ std::vector<std::string> NonLoopbackInterfacesUp() {
   freeifaddrs(list);
   return names;
 }
+
+}  // namespace
 
 bool OnlyLoopbackIsUp(const char* program) {
   const auto interfaces = NonLoopbackInterfacesUp();
