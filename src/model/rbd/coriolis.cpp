@@ -8,7 +8,10 @@ Coriolis::Coriolis(const MultiBody& mb)
     : coriolis_(Eigen::MatrixXd::Zero(mb.nrDof(), mb.nrDof())),
       jac_(6, mb.nrDof()),
       weightedJacDot_(6, mb.nrDof()) {
-  path_.reserve(static_cast<std::size_t>(mb.nrBodies()));
+  paths_.reserve(static_cast<std::size_t>(mb.nrBodies()));
+  for (int body = 0; body < mb.nrBodies(); ++body) {
+    paths_.push_back(dofJointsTo(mb, body));
+  }
 }
 
 const Eigen::MatrixXd& Coriolis::coriolis(const MultiBody& mb, const MultiBodyConfig& mbc) {
@@ -16,13 +19,8 @@ const Eigen::MatrixXd& Coriolis::coriolis(const MultiBody& mb, const MultiBodyCo
   for (int body = 0; body < mb.nrBodies(); ++body) {
     const RBInertia& inertia = mbc.bodyInertiaW[body];
     const double mass = inertia.mass();
-    path_.clear();
-    for (int joint = body; joint >= 0; joint = mb.predecessor(joint)) {
-      if (mb.joint(joint).dof() > 0) {
-        path_.push_back(joint);
-      }
-    }
-    if (path_.empty() || (mass == 0.0 && inertia.inertia().isZero(0.0))) {
+    const std::vector<int>& path = paths_[body];
+    if (path.empty() || (mass == 0.0 && inertia.inertia().isZero(0.0))) {
       continue;
     }
     const Eigen::Vector3d com =
@@ -32,9 +30,9 @@ const Eigen::MatrixXd& Coriolis::coriolis(const MultiBody& mb, const MultiBodyCo
         mass * (com.squaredNorm() * Eigen::Matrix3d::Identity() - com * com.transpose());
     const MotionVec& velocity = mbc.bodyVelW[body];
     const Eigen::Vector3d comVelocity = velocity.linear + velocity.angular.cross(com);
-    const auto length = static_cast<Eigen::Index>(path_.size());
+    const auto length = static_cast<Eigen::Index>(path.size());
     for (Eigen::Index k = 0; k < length; ++k) {
-      const int joint = path_[k];
+      const int joint = path[k];
       const MotionVec& motion = mbc.motionSubspaceW[joint];
       const MotionVec motionDot = mbc.bodyVelW[joint].cross(motion);
       jac_.col(k) << motion.linear + motion.angular.cross(com), motion.angular;
@@ -43,9 +41,9 @@ const Eigen::MatrixXd& Coriolis::coriolis(const MultiBody& mb, const MultiBodyCo
           comInertia * motionDot.angular + velocity.angular.cross(comInertia * motion.angular);
     }
     for (Eigen::Index r = 0; r < length; ++r) {
-      const int row = mb.jointPosInDof(path_[r]);
+      const int row = mb.jointPosInDof(path[r]);
       for (Eigen::Index k = 0; k < length; ++k) {
-        coriolis_(row, mb.jointPosInDof(path_[k])) += jac_.col(r).dot(weightedJacDot_.col(k));
+        coriolis_(row, mb.jointPosInDof(path[k])) += jac_.col(r).dot(weightedJacDot_.col(k));
       }
     }
   }

@@ -24,7 +24,7 @@ class Coriolis {
 
  private:
   Eigen::MatrixXd coriolis_;
-  std::vector<int> path_;
+  std::vector<std::vector<int>> paths_;  // per body: dofJointsTo(mb, body)
   Eigen::Matrix<double, 6, Eigen::Dynamic> jac_;
   Eigen::Matrix<double, 6, Eigen::Dynamic> weightedJacDot_;
 };

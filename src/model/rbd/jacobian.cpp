@@ -1,17 +1,9 @@
 #include "model/rbd/jacobian.hpp"
 
-#include <algorithm>
-
 namespace zantic::uvo_impl::rbd {
 
 Jacobian::Jacobian(const MultiBody& mb, const std::string& bodyName, const Eigen::Vector3d& point)
-    : body_(mb.bodyIndexByName(bodyName)), point_(point) {
-  for (int joint = body_; joint >= 0; joint = mb.predecessor(joint)) {
-    if (mb.joint(joint).dof() > 0) {
-      jointsPath_.push_back(joint);
-    }
-  }
-  std::reverse(jointsPath_.begin(), jointsPath_.end());
+    : body_(mb.bodyIndexByName(bodyName)), point_(point), jointsPath_(dofJointsTo(mb, body_)) {
   const auto columns = static_cast<Eigen::Index>(jointsPath_.size());
   jac_.setZero(6, columns);
   jacDot_.setZero(6, columns);

@@ -34,15 +34,12 @@ class Jacobian {
   /// resized only when its size differs.
   void fullJacobian(const MultiBody& mb, const Eigen::MatrixXd& jac, Eigen::MatrixXd& full) const;
 
-  /// Joint indices on the path with a degree of freedom, root outward.
-  const std::vector<int>& jointsPath() const { return jointsPath_; }
-
  private:
   Eigen::Vector3d pointInWorld(const MultiBodyConfig& mbc) const;
 
   int body_;
   Eigen::Vector3d point_;
-  std::vector<int> jointsPath_;
+  std::vector<int> jointsPath_;  // dofJointsTo(mb, body_)
   Eigen::MatrixXd jac_;
   Eigen::MatrixXd jacDot_;
 };

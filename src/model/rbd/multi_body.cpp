@@ -1,5 +1,6 @@
 #include "model/rbd/multi_body.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -46,6 +47,17 @@ int MultiBody::bodyIndexByName(const std::string& name) const {
     throw std::out_of_range(kTag + std::string("No body [") + name + "]");
   }
   return found->second;
+}
+
+std::vector<int> dofJointsTo(const MultiBody& mb, int body) {
+  std::vector<int> path;
+  for (int joint = body; joint >= 0; joint = mb.predecessor(joint)) {
+    if (mb.joint(joint).dof() > 0) {
+      path.push_back(joint);
+    }
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 }  // namespace zantic::uvo_impl::rbd

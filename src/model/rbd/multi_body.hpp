@@ -57,4 +57,9 @@ class MultiBody {
   std::unordered_map<std::string, int> bodyIndexByName_;
 };
 
+/// The joints with a degree of freedom on the path from the root to body
+/// `body` (its own joint included), root outward: those whose motion moves
+/// the body.
+std::vector<int> dofJointsTo(const MultiBody& mb, int body);
+
 }  // namespace zantic::uvo_impl::rbd

@@ -120,9 +120,6 @@ class PTransform {
             first.translation_ + first.rotation_.transpose() * translation_};
   }
 
-  /// The transform from B back to A.
-  PTransform inv() const { return {rotation_.transpose(), -(rotation_ * translation_)}; }
-
  private:
   Eigen::Matrix3d rotation_{Eigen::Matrix3d::Identity()};
   Eigen::Vector3d translation_{Eigen::Vector3d::Zero()};
