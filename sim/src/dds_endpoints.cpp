@@ -1,7 +1,6 @@
 #include "zantic/sim/dds_endpoints.hpp"
 
 #include <fastdds/dds/domain/DomainParticipantFactory.hpp>
-#include <fastdds/rtps/transport/UDPv4TransportDescriptor.h>
 
 namespace zantic::sim {
 
@@ -14,14 +13,8 @@ void RequireEntity(const void* entity, const std::string& what) {
 SimParticipant::SimParticipant(const std::string& name, std::uint32_t domain_id,
                                const std::vector<std::string>& whitelist) {
   using namespace eprosima::fastdds::dds;
-  DomainParticipantQos qos;
-  qos.name() = name;
-  qos.transport().use_builtin_transports = false;
-  auto udp = std::make_shared<eprosima::fastdds::rtps::UDPv4TransportDescriptor>();
-  udp->interfaceWhiteList = whitelist;
-  qos.transport().user_transports.push_back(udp);
-  participant_ = DomainParticipantFactory::get_instance()->create_participant(domain_id, qos, nullptr,
-                                                                              StatusMask::none());
+  participant_ = DomainParticipantFactory::get_instance()->create_participant(
+      domain_id, UdpOnlyParticipantQos(name, whitelist), nullptr, StatusMask::none());
   RequireEntity(participant_, "participant " + name);
   publisher_ = participant_->create_publisher(PUBLISHER_QOS_DEFAULT);
   subscriber_ = participant_->create_subscriber(SUBSCRIBER_QOS_DEFAULT);

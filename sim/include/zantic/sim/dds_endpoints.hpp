@@ -8,6 +8,7 @@
 
 #include <fastdds/dds/core/status/PublicationMatchedStatus.hpp>
 #include <fastdds/dds/domain/DomainParticipant.hpp>
+#include <fastdds/dds/domain/qos/DomainParticipantQos.hpp>
 #include <fastdds/dds/publisher/DataWriter.hpp>
 #include <fastdds/dds/publisher/Publisher.hpp>
 #include <fastdds/dds/subscriber/DataReader.hpp>
@@ -16,6 +17,7 @@
 #include <fastdds/dds/subscriber/Subscriber.hpp>
 #include <fastdds/dds/topic/Topic.hpp>
 #include <fastdds/dds/topic/TypeSupport.hpp>
+#include <fastdds/rtps/transport/UDPv4TransportDescriptor.h>
 
 namespace zantic::sim {
 
@@ -40,6 +42,19 @@ Qos ApplyEndpointQos(Qos qos, const EndpointQos& choice) {
   qos.resource_limits().allocated_samples = choice.depth;
   qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE;
   qos.data_sharing().off();
+  return qos;
+}
+
+/// The QoS of a participant named `name` on the UDPv4 transport only,
+/// restricted to the interfaces of `whitelist` (IPv4 addresses).
+inline eprosima::fastdds::dds::DomainParticipantQos UdpOnlyParticipantQos(const std::string& name,
+                                                                          const std::vector<std::string>& whitelist) {
+  eprosima::fastdds::dds::DomainParticipantQos qos;
+  qos.name() = name;
+  qos.transport().use_builtin_transports = false;
+  auto udp = std::make_shared<eprosima::fastdds::rtps::UDPv4TransportDescriptor>();
+  udp->interfaceWhiteList = whitelist;
+  qos.transport().user_transports.push_back(udp);
   return qos;
 }
 

@@ -25,7 +25,8 @@
 #include <fastdds/dds/subscriber/Subscriber.hpp>
 #include <fastdds/dds/topic/Topic.hpp>
 #include <fastdds/dds/topic/TypeSupport.hpp>
-#include <fastdds/rtps/transport/UDPv4TransportDescriptor.h>
+
+#include "zantic/sim/dds_endpoints.hpp"
 
 namespace zantic::sim {
 
@@ -34,7 +35,8 @@ namespace zantic::sim {
 /// on another. The handler may answer at once, after a delay, twice, or not at
 /// all. Endpoints are reliable, volatile and keep the last 10 samples, like
 /// those of the library's request-reply client. `RequestSupport` and
-/// `ReplySupport` are type-support classes (`::type` is the message).
+/// `ReplySupport` are type-support classes (`::type` is the message). Header
+/// only, so that programs without the simulated robot's library can use it.
 template <class RequestSupport, class ReplySupport>
 class RpcResponder {
  public:
@@ -90,6 +92,8 @@ class RpcResponder {
  private:
   using Clock = std::chrono::steady_clock;
 
+  static constexpr EndpointQos kEndpointQos{.reliable = true, .depth = 10};
+
   class RequestListener : public eprosima::fastdds::dds::DataReaderListener {
    public:
     explicit RequestListener(RpcResponder& owner) : owner_(owner) {}
@@ -102,7 +106,8 @@ class RpcResponder {
   void CreateEntities(const Endpoints& endpoints) {
     using namespace eprosima::fastdds::dds;
     participant_ = DomainParticipantFactory::get_instance()->create_participant(
-        endpoints.domain_id, ParticipantQos(endpoints.interface_whitelist), nullptr, StatusMask::none());
+        endpoints.domain_id, UdpOnlyParticipantQos("zantic_sim_rpc_responder", endpoints.interface_whitelist),
+        nullptr, StatusMask::none());
     Require(participant_, "participant");
     TypeSupport request_type(new RequestSupport());
     TypeSupport reply_type(new ReplySupport());
@@ -116,12 +121,14 @@ class RpcResponder {
     Require(reply_topic, "reply topic");
     Publisher* publisher = participant_->create_publisher(PUBLISHER_QOS_DEFAULT);
     Require(publisher, "publisher");
-    writer_ = publisher->create_datawriter(reply_topic, EndpointQos(publisher->get_default_datawriter_qos()));
+    writer_ = publisher->create_datawriter(reply_topic,
+                                           ApplyEndpointQos(publisher->get_default_datawriter_qos(), kEndpointQos));
     Require(writer_, "reply writer");
     subscriber_ = participant_->create_subscriber(SUBSCRIBER_QOS_DEFAULT);
     Require(subscriber_, "subscriber");
-    reader_ = subscriber_->create_datareader(
-        request_topic, EndpointQos(subscriber_->get_default_datareader_qos()), &listener_, StatusMask::data_available());
+    reader_ = subscriber_->create_datareader(request_topic,
+                                             ApplyEndpointQos(subscriber_->get_default_datareader_qos(), kEndpointQos),
+                                             &listener_, StatusMask::data_available());
     Require(reader_, "request reader");
   }
 
@@ -129,31 +136,6 @@ class RpcResponder {
     if (entity == nullptr) {
       throw std::runtime_error(std::string("[zantic::sim::RpcResponder] Failed to create the ") + what);
     }
-  }
-
-  static eprosima::fastdds::dds::DomainParticipantQos ParticipantQos(const std::vector<std::string>& whitelist) {
-    eprosima::fastdds::dds::DomainParticipantQos qos;
-    qos.name() = "zantic_sim_rpc_responder";
-    qos.transport().use_builtin_transports = false;
-    auto udp = std::make_shared<eprosima::fastdds::rtps::UDPv4TransportDescriptor>();
-    udp->interfaceWhiteList = whitelist;
-    qos.transport().user_transports.push_back(udp);
-    return qos;
-  }
-
-  template <class Qos>
-  static Qos EndpointQos(Qos qos) {
-    constexpr std::int32_t kDepth = 10;
-    qos.reliability().kind = eprosima::fastdds::dds::RELIABLE_RELIABILITY_QOS;
-    qos.durability().kind = eprosima::fastdds::dds::VOLATILE_DURABILITY_QOS;
-    qos.history().kind = eprosima::fastdds::dds::KEEP_LAST_HISTORY_QOS;
-    qos.history().depth = kDepth;
-    qos.resource_limits().max_samples = 10 * kDepth;
-    qos.resource_limits().max_samples_per_instance = kDepth;
-    qos.resource_limits().allocated_samples = kDepth;
-    qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE;
-    qos.data_sharing().off();
-    return qos;
   }
 
   void TakeRequests(eprosima::fastdds::dds::DataReader* reader) {
