@@ -40,16 +40,13 @@ void FaultPlan::Clear() {
 
 FaultDecision FaultPlan::Decide(std::uint16_t cmd) {
   const std::lock_guard lock(mutex_);
-  const auto found = faults_.find(cmd);
-  if (found == faults_.end()) {
-    FaultDecision decision;
-    decision.drop = silent_;
-    return decision;
-  }
-  FaultDecision decision = found->second.reply;
-  if (found->second.drops_left > 0) {
-    --found->second.drops_left;
-    decision.drop = true;
+  FaultDecision decision;
+  if (const auto found = faults_.find(cmd); found != faults_.end()) {
+    decision = found->second.reply;
+    if (found->second.drops_left > 0) {
+      --found->second.drops_left;
+      decision.drop = true;
+    }
   }
   decision.drop = decision.drop || silent_;
   return decision;

@@ -30,7 +30,7 @@ class NamedItems {
   }
   /// Removes the item called `name`; false when there is none.
   bool Remove(const std::string& name) {
-    const auto found = std::find_if(items_.begin(), items_.end(), [&](const T& item) { return item.name == name; });
+    const auto found = Position(name);
     if (found == items_.end()) {
       return false;
     }
@@ -39,7 +39,7 @@ class NamedItems {
   }
   /// The item called `name`, or null.
   const T* Find(const std::string& name) const {
-    const auto found = std::find_if(items_.begin(), items_.end(), [&](const T& item) { return item.name == name; });
+    const auto found = Position(name);
     return found == items_.end() ? nullptr : &*found;
   }
   /// The names in the robot's order.
@@ -53,6 +53,9 @@ class NamedItems {
   }
 
  private:
+  typename std::vector<T>::const_iterator Position(const std::string& name) const {
+    return std::find_if(items_.begin(), items_.end(), [&](const T& item) { return item.name == name; });
+  }
   T* FindMutable(const std::string& name) { return const_cast<T*>(Find(name)); }
 
   std::vector<T> items_;

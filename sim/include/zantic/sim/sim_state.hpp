@@ -33,21 +33,21 @@ inline constexpr std::int16_t kNrtSuperPrimitive = 11;
 inline constexpr std::int16_t kAutoRecovery = 12;
 }  // namespace modes
 
-/// The status record of the basic stream data.
-struct StatusWords {
-  /// Operation state; 4 is stopped in external auto, 13 to 15 are faults.
-  std::uint16_t secondary = 4;
-  /// Safety state; 12 is normal, 72 a category-1 stop (not enabled).
-  std::int16_t primary = 12;
-  /// Flag 5: enabling button pressed; flag 7: E-stop engaged.
-  std::array<bool, 8> flags{};
-  std::array<bool, 18> digital_inputs{};
-};
-
 inline constexpr std::uint16_t kSecondaryStoppedExternalAuto = 4;
 inline constexpr std::int16_t kPrimaryNormal = 12;
 inline constexpr std::int16_t kPrimaryCategory1Stop = 72;
 inline constexpr std::size_t kEstopFlag = 7;
+
+/// The status record of the basic stream data.
+struct StatusWords {
+  /// Operation state; 4 is stopped in external auto, 13 to 15 are faults.
+  std::uint16_t secondary = kSecondaryStoppedExternalAuto;
+  /// Safety state; 12 is normal, 72 a category-1 stop (not enabled).
+  std::int16_t primary = kPrimaryNormal;
+  /// Flag 5: enabling button pressed; flag 7: E-stop engaged.
+  std::array<bool, 8> flags{};
+  std::array<bool, 18> digital_inputs{};
+};
 
 /// A work coordinate as the robot stores it: x, y, z, qw, qx, qy, qz.
 struct SimWorkCoord {
