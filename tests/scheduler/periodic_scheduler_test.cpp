@@ -47,8 +47,9 @@ class HandTicked : public ::testing::Test {
     }
   }
 
-  // Waits for the expected calls, then stops every task: a release beyond
-  // the expected ones shows as an extra call.
+  // Waits until the expected calls have been made. A release beyond them
+  // shows as an extra call once the caller has destroyed the scheduler and
+  // compares again.
   void ExpectCalls(const std::atomic<int>& calls, int expected) {
     EXPECT_TRUE(Eventually([&] { return calls >= expected; })) << calls;
   }
