@@ -138,11 +138,15 @@ RpcResult OperationsRPC::RequestWorkCoordPose(const std::string& name, std::arra
                [&](const RPCReply& reply) { return DecodeWorkCoordPose(reply, pose); });
 }
 
-RpcResult OperationsRPC::RequestStringList(std::uint16_t cmd, std::vector<std::string>& list) {
-  return Query(MakeRequest(cmd), [&](const RPCReply& reply) {
-    list = reply.string_values();
+RpcResult OperationsRPC::QueryTexts(const RPCRequest& request, std::vector<std::string>& texts) {
+  return Query(request, [&](const RPCReply& reply) {
+    texts = reply.string_values();
     return Succeeded();
   });
+}
+
+RpcResult OperationsRPC::RequestStringList(std::uint16_t cmd, std::vector<std::string>& list) {
+  return QueryTexts(MakeRequest(cmd), list);
 }
 
 RpcResult OperationsRPC::SyncServerVersion(std::string& version) {
@@ -159,10 +163,7 @@ RpcResult OperationsRPC::SyncServerVersion(std::string& version) {
 RpcResult OperationsRPC::RequestDeviceParams(const std::string& device,
                                              std::map<std::string, uvo::DeviceParamData>& params) {
   std::vector<std::string> names;
-  const RpcResult listed = Query(MakeRequest(robot_command::kDeviceParamNames, {device}), [&](const RPCReply& reply) {
-    names = reply.string_values();
-    return Succeeded();
-  });
+  const RpcResult listed = QueryTexts(MakeRequest(robot_command::kDeviceParamNames, {device}), names);
   if (!listed.first) {
     return listed;
   }

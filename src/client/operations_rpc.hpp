@@ -122,6 +122,8 @@ class OperationsRPC {
   RpcResult Query(const uvo_msgs::msg::RPCRequest& request, Decode&& decode);
   // One exchange that reads nothing of the reply beyond the success rule.
   RpcResult Command(const uvo_msgs::msg::RPCRequest& request);
+  // One exchange whose answered reply's texts replace `texts` whole.
+  RpcResult QueryTexts(const uvo_msgs::msg::RPCRequest& request, std::vector<std::string>& texts);
 
   std::shared_ptr<Client> client_;
 };
