@@ -49,6 +49,12 @@ std::uint64_t QELDataStream::status_flags() const {
   return StatusFlagsWord(basic_latest_.status().status_flags());
 }
 
+StatusWords QELDataStream::status_words() const {
+  std::lock_guard lock(basic_mutex_);
+  const auto& status = basic_latest_.status();
+  return {status.primary_status(), status.secondary_status(), StatusFlagsWord(status.status_flags())};
+}
+
 std::array<bool, 18> QELDataStream::digital_inputs() const {
   std::lock_guard lock(basic_mutex_);
   return basic_latest_.status().digital_inputs();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/rpc_result.hpp"
+#include "client/status_words.hpp"
 #include "middleware/fastdds_subscriber.hpp"
 #include "middleware/realtime_udp_node.hpp"
 #include "msgs/zantic_qel_msgs/msg/AllBasicStreamData.hpp"
@@ -46,6 +47,8 @@ class QELDataStream {
   std::int16_t primary_status() const;
   /// The eight status flags, flag i in byte i (each byte 0 or 1).
   std::uint64_t status_flags() const;
+  /// The three status words of the latest basic sample, read together.
+  StatusWords status_words() const;
   /// The 18 digital inputs.
   std::array<bool, 18> digital_inputs() const;
   /// The measured states of the latest basic sample, with the external

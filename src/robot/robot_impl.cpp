@@ -6,6 +6,7 @@
 #include "robot/motion_state.hpp"
 #include "robot/robot_info_completion.hpp"
 #include "robot/serial_number.hpp"
+#include "robot/status_derivation.hpp"
 #include "robot/version.hpp"
 #include "robot/version_check.hpp"
 
@@ -43,7 +44,7 @@ Robot::Impl::Impl(const std::string& serial_number, const std::vector<std::strin
   client_ = std::make_shared<uvo_impl::UVOClient>(network_interface_whitelist, verbose_);
   client_->connect(serial.normalised, lite_);
   CheckServerVersions(serial.normalised);
-  InitRobotInfo(model_, serial.normalised, info_);
+  InitRobotInfo(serial.normalised);
   if (!lite_) {
     client_->motion_commands_pub.SetDoF(info_.DoF);
   }
@@ -69,23 +70,16 @@ void Robot::Impl::CheckServerVersions(const std::string& serial_number) {
   }
 }
 
-void Robot::Impl::InitRobotInfo(const RobotModel& model, const std::string& serial_number, RobotInfo& info) {
-  if (!client_->operations_rpc.RequestRobotInfo(info).first) {
+void Robot::Impl::InitRobotInfo(const std::string& serial_number) {
+  if (!client_->operations_rpc.RequestRobotInfo(info_).first) {
     throw std::runtime_error("[zantic::uvo::Robot] Failed to obtain robot information");
   }
-  uvo_impl::CompleteRobotInfo(model, serial_number, info);
+  uvo_impl::CompleteRobotInfo(model_, serial_number, info_);
 }
 
-uvo_impl::StatusWords Robot::Impl::status_words() const {
-  const uvo_impl::QELDataStream& stream = client_->qel_data_stream;
-  uvo_impl::StatusWords status;
-  status.secondary = stream.secondary_status();
-  status.primary = stream.primary_status();
-  status.flags = stream.status_flags();
-  return status;
+OperationalStatus Robot::Impl::operational_status() const {
+  return uvo_impl::DeriveOperationalStatus(client_->qel_data_stream.status_words());
 }
-
-OperationalStatus Robot::Impl::operational_status() const { return uvo_impl::DeriveOperationalStatus(status_words()); }
 
 Mode Robot::Impl::mode() const { return uvo_impl::ModeFromNumber(client_->rt_states_sub.mode()); }
 

@@ -6,7 +6,6 @@
 
 #include "client/uvo_client.hpp"
 #include "robot/robot_model.hpp"
-#include "robot/status_derivation.hpp"
 #include "zantic/uvo/robot.hpp"
 
 namespace zantic::uvo {
@@ -34,9 +33,6 @@ class Robot::Impl {
   bool verbose() const { return verbose_; }
   bool lite() const { return lite_; }
 
-  // The status record of the latest basic stream sample, each word read on
-  // its own.
-  uvo_impl::StatusWords status_words() const;
   // The operational status that the latest status record gives.
   OperationalStatus operational_status() const;
   // The control mode of the latest real-time states sample.
@@ -47,8 +43,9 @@ class Robot::Impl {
   bool fault() const;
 
  private:
-  // Asks the robot for its information and completes it for `model`.
-  void InitRobotInfo(const RobotModel& model, const std::string& serial_number, RobotInfo& info);
+  // Asks the robot for its information and completes it for the robot's model.
+  void InitRobotInfo(const std::string& serial_number);
+  // Checks that both robot services run the versions this library requires.
   void CheckServerVersions(const std::string& serial_number);
 
   std::shared_ptr<uvo_impl::UVOClient> client_;

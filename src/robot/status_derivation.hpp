@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "client/status_words.hpp"
 #include "zantic/uvo/operational_status.hpp"
 
 namespace zantic::uvo_impl {
@@ -39,13 +40,6 @@ inline constexpr std::uint16_t FAULT_EXTERNAL_AUTO = 15;
 // status-flag word).
 inline constexpr unsigned kEnablingButtonFlag = 5;
 inline constexpr unsigned kEstopEngagedFlag = 7;
-
-// The status record of the robot's latest basic stream sample.
-struct StatusWords {
-  std::int16_t primary = 0;
-  std::uint16_t secondary = 0;
-  std::uint64_t flags = 0;
-};
 
 // Whether flag `index` of a status-flag word is set.
 constexpr bool StatusFlag(std::uint64_t flags, unsigned index) { return ((flags >> (8 * index)) & 0xFFU) != 0; }

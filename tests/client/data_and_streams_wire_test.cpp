@@ -99,6 +99,10 @@ TEST_F(StreamsOverWire, RobotStatesActionsAndStatusWordsFollowTheStreams) {
   EXPECT_EQ(stream.primary_status(), -3);
   EXPECT_EQ(stream.status_flags(), 0x0100010000000000ULL);
   EXPECT_TRUE(stream.digital_inputs()[17]);
+  const StatusWords words = stream.status_words();
+  EXPECT_EQ(words.primary, -3);
+  EXPECT_EQ(words.secondary, 14);
+  EXPECT_EQ(words.flags, 0x0100010000000000ULL);
   robot().SetStatusWords({});
   ASSERT_TRUE(WaitUntil([&] { return stream.status_flags() == 0; }));
 }

@@ -71,6 +71,10 @@ TEST(UVOClientChannels, StartsWithoutStreamDataOrEvents) {
   EXPECT_EQ(client.qel_data_stream.secondary_status(), 0);
   EXPECT_EQ(client.qel_data_stream.primary_status(), 0);
   EXPECT_EQ(client.qel_data_stream.status_flags(), 0U);
+  const StatusWords words = client.qel_data_stream.status_words();
+  EXPECT_EQ(words.primary, 0);
+  EXPECT_EQ(words.secondary, 0);
+  EXPECT_EQ(words.flags, 0U);
   EXPECT_TRUE(client.qel_data_stream.states().q.empty());
   EXPECT_TRUE(client.qel_log_event.events().empty());
   EXPECT_EQ(client.timeliness_failure_limit.load(), 2.0);
