@@ -1,7 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,15 +58,16 @@ class FastDDSRpcClient {
     std::lock_guard call_lock(request_mutex_);
     const std::optional<std::chrono::milliseconds> wait_limit = ReplyWaitLimit(timeout_sec);
     // Armed before the write, so that even the fastest reply is taken.
-    std::future<bool> reply = ArmCall();
+    SetWaiting(true);
     if (!publisher_.Publish(req)) {
-      DisarmCall();
+      SetWaiting(false);
       return false;
     }
-    if (!WaitForReply(reply, wait_limit)) {
+    std::unique_lock reply_lock(reply_mutex_);
+    if (!WaitForReply(reply_lock, wait_limit)) {
+      waiting_ = false;
       return false;
     }
-    std::lock_guard reply_lock(reply_mutex_);
     rep = reply_slot_;
     return true;
   }
@@ -75,50 +76,44 @@ class FastDDSRpcClient {
   static constexpr int kHistoryDepth = 10;
   static constexpr std::chrono::milliseconds kSettlePause{100};
 
-  /// Starts a call: a fresh promise whose future the caller waits on.
-  std::future<bool> ArmCall() {
+  /// Arms (true) or disarms (false) the call for the next reply.
+  void SetWaiting(bool waiting) {
     std::lock_guard lock(reply_mutex_);
-    reply_promise_ = std::promise<bool>();
-    waiting_ = true;
-    return reply_promise_.get_future();
+    waiting_ = waiting;
   }
 
-  /// Ends a call without its reply. Returns whether it was still waiting: false
-  /// when a reply has come after all, which is then in the reply slot.
-  bool DisarmCall() {
-    std::lock_guard lock(reply_mutex_);
-    return std::exchange(waiting_, false);
-  }
-
-  /// Waits for the reply of the armed call; after a time-out the call is
-  /// disarmed, unless a reply came in the meantime. Returns whether a reply came.
-  bool WaitForReply(std::future<bool>& reply, const std::optional<std::chrono::milliseconds>& wait_limit) {
+  /// Waits, with `lock` held on `reply_mutex_`, for the reply of the armed call.
+  /// Returns whether it came within the limit; the call is still armed when not.
+  bool WaitForReply(std::unique_lock<std::mutex>& lock, const std::optional<std::chrono::milliseconds>& wait_limit) {
+    const auto replied = [this] { return !waiting_; };
     if (!wait_limit) {
-      reply.wait();
+      reply_arrived_.wait(lock, replied);
       return true;
     }
-    return reply.wait_for(*wait_limit) == std::future_status::ready || !DisarmCall();
+    return reply_arrived_.wait_for(lock, *wait_limit, replied);
   }
 
   /// Runs on the reception thread after a reply sample was taken into
   /// `reply_buffer_`. Only the first reply of a waiting call counts; any other
   /// stays in the buffer without effect.
   void OnReply() {
+    // Notified under the lock: the call may return, and its client go, as soon
+    // as the lock is free.
     std::lock_guard lock(reply_mutex_);
     if (!waiting_) {
       return;
     }
     std::swap(reply_slot_, reply_buffer_);
     waiting_ = false;
-    reply_promise_.set_value(true);
+    reply_arrived_.notify_one();
   }
 
   // Declared before the endpoints, so that they outlive the reply reader.
   Reply reply_buffer_;  // written by the reply reader's listener only
   Reply reply_slot_;    // the reply handed to the waiting call
-  std::promise<bool> reply_promise_;
-  bool waiting_ = false;
-  std::mutex reply_mutex_;    // guards reply_slot_, reply_promise_ and waiting_
+  bool waiting_ = false;      // armed for a reply; cleared by the reply taken
+  std::mutex reply_mutex_;    // guards reply_slot_ and waiting_
+  std::condition_variable reply_arrived_;
   std::mutex request_mutex_;  // held for the whole of each call
   // The reply reader is declared last, so that it goes first.
   FastDDSPublisher<Req> publisher_;
