@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "base/format_message.hpp"
 
@@ -36,8 +35,11 @@ concept LogArgument =
 // with a coloured level tag when standard output is a terminal.
 class Logger {
  public:
+  // Records kept in the history; the oldest goes first.
   static constexpr std::size_t kHistoryCapacity = 10000;
+  // Lowest level that is kept and printed.
   static constexpr LogLevel kThreshold = LogLevel::INFO;
+  // Lowest level whose line is flushed at once.
   static constexpr LogLevel kFlushLevel = LogLevel::WARN;
 
   // The one logger of the process, writing to std::cout, coloured when
@@ -60,6 +62,8 @@ class Logger {
     Accept(level, FormatMessage(format, texts));
   }
 
+  // Logs at DEBUG, which is below the threshold: the arguments are not
+  // even formatted.
   template <LogArgument... Args>
   void Debug(std::string_view format, const Args&... args) {
     log(LogLevel::DEBUG, format, args...);
