@@ -169,25 +169,27 @@ TEST_F(HandTicked, AddTaskRefusalsLeaveTheListUnchanged) {
   Build(2);
   std::atomic<int>& existing = AddCounting("existing", 2);
   struct Refusal {
-    TaskConfig config;
+    const char* name;
+    std::int32_t cpu_affinity;
     std::uint32_t interval_ms;
     std::string message;
   };
   const Refusal refusals[] = {
-      {{"short", 0, -1}, 1,
+      {"short", -1, 1,
        "[zantic::scheduler::PeriodicScheduler::AddTask] task period should be greater than the scheduler period "
        "[2 ms]"},
-      {{"existing", 0, -1}, 2, "[zantic::scheduler::PeriodicScheduler::AddTask] a task named [existing] already exists"},
-      {{"unpinnable", 0, -2}, 2,
+      {"existing", -1, 2, "[zantic::scheduler::PeriodicScheduler::AddTask] a task named [existing] already exists"},
+      {"unpinnable", -2, 2,
        "[zantic::scheduler::PeriodicScheduler::AddTask] failed to start task [unpinnable]: "
        "[zantic::scheduler::PosixThread::SetCpuAffinity] invalid CPU index -2"},
   };
   for (const Refusal& refusal : refusals) {
-    SCOPED_TRACE(refusal.config.name);
+    SCOPED_TRACE(refusal.name);
+    const TaskConfig config{refusal.name, 0, refusal.cpu_affinity};
     std::atomic<bool> called{false};
     std::shared_ptr<UserTask> added;
     const Result result =
-        periodic_->AddTask([&called] { called = true; }, refusal.config, refusal.interval_ms, added);
+        periodic_->AddTask([&called] { called = true; }, config, refusal.interval_ms, added);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, refusal.message);
     EXPECT_FALSE(added);
