@@ -4,6 +4,8 @@
 
 #include "base/logger.hpp"
 #include "robot/motion_state.hpp"
+#include "robot/name_tables.hpp"
+#include "robot/request_errors.hpp"
 #include "robot/robot_info_completion.hpp"
 #include "robot/serial_number.hpp"
 #include "robot/status_derivation.hpp"
@@ -86,5 +88,24 @@ Mode Robot::Impl::mode() const { return uvo_impl::ModeFromNumber(client_->rt_sta
 bool Robot::Impl::stopped() const { return uvo_impl::MotorsStopped(client_->qel_data_stream.states().dtheta); }
 
 bool Robot::Impl::fault() const { return uvo_impl::IsFaultState(client_->qel_data_stream.secondary_status()); }
+
+void Robot::Impl::RequireOperational(std::string_view scope) const {
+  const OperationalStatus status = operational_status();
+  if (!uvo_impl::IsOperational(status)) {
+    throw std::runtime_error(uvo_impl::Tagged(
+        scope, std::string("Robot is not operational: ")
+                   .append(uvo_impl::kStatusTexts.at(static_cast<std::size_t>(status)))));
+  }
+}
+
+int Robot::Impl::RequireMode(std::string_view scope, std::initializer_list<int> modes) const {
+  const int current = client_->rt_states_sub.mode();
+  for (const int accepted : modes) {
+    if (current == accepted) {
+      return current;
+    }
+  }
+  throw std::logic_error(uvo_impl::Tagged(scope, "Robot is not in an applicable control mode"));
+}
 
 }  // namespace zantic::uvo

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/uvo_client.hpp"
@@ -41,6 +43,16 @@ class Robot::Impl {
   bool stopped() const;
   // Whether the latest operation state is a fault state.
   bool fault() const;
+
+  // The checks that come before a command, each throwing with the tag of
+  // `scope` ("Robot::StreamJointTorque"); neither allocates when it passes.
+  //
+  // Throws std::runtime_error "... Robot is not operational: <status text>"
+  // unless the operational status is READY or IN_REDUCED_STATE.
+  void RequireOperational(std::string_view scope) const;
+  // Throws std::logic_error "... Robot is not in an applicable control mode"
+  // unless the current mode number is one of `modes`; returns that number.
+  int RequireMode(std::string_view scope, std::initializer_list<int> modes) const;
 
  private:
   // Asks the robot for its information and completes it for the robot's model.

@@ -135,8 +135,10 @@ class Robot {
   /// @throws std::invalid_argument  `percentage` is below 0, above 100 or NaN.
   void SetTimelinessFailureLimit(double percentage);
 
- private:
+ /// The implementation behind the handle; opaque to user programs.
   class Impl;
+
+ private:
   std::unique_ptr<Impl> pimpl_;
 
   friend class Device;

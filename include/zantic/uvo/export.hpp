@@ -1,0 +1,9 @@
+#pragma once
+
+/// Marks a class or function of the library's public interface: the shared
+/// library exports these symbols and hides everything else.
+#if defined(__GNUC__)
+#define ZANTIC_UVO_API __attribute__((visibility("default")))
+#else
+#define ZANTIC_UVO_API
+#endif

@@ -1,0 +1,40 @@
+#include "peripherals/robot_access.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "robot/request_errors.hpp"
+#include "robot/robot_impl.hpp"
+
+namespace zantic::uvo_impl {
+
+std::shared_ptr<UVOClient> SharedClientOf(const uvo::Robot::Impl* impl, std::string_view class_name) {
+  if (impl == nullptr) {
+    throw std::runtime_error(Tagged(class_name, "pimpl of Robot instance is empty"));
+  }
+  std::shared_ptr<UVOClient> client = impl->client();
+  if (!client) {
+    throw std::runtime_error(Tagged(class_name, "Failed to access Robot instance"));
+  }
+  return client;
+}
+
+RobotAccess AccessRobot(const uvo::Robot& robot, const uvo::Robot::Impl* impl, std::string_view class_name) {
+  return RobotAccess{SharedClientOf(impl, class_name), &robot};
+}
+
+void RequireIdle(const uvo::Robot& robot, std::string_view scope) {
+  if (robot.mode() != uvo::Mode::IDLE) {
+    throw std::logic_error(Tagged(scope, "Robot is not in IDLE mode"));
+  }
+}
+
+void RequireListed(const std::vector<std::string>& names, const std::string& name, std::string_view kind,
+                   std::string_view scope) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    throw std::invalid_argument(
+        Tagged(scope, std::string("The specified ").append(kind).append(" [").append(name).append("] does not exist")));
+  }
+}
+
+}  // namespace zantic::uvo_impl
