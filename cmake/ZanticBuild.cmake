@@ -23,13 +23,19 @@ target_include_directories(zantic_uvo_headers INTERFACE
 
 set_property(GLOBAL PROPERTY ZANTIC_UVO_COMPONENTS "")
 
-# One component of the library: the sources of src/<name>/ (recursively).
-# It is built once as objects, offered to tests as the static library
-# zantic_uvo_<name> (which carries its dependencies), and its objects go
-# into the one shared library zantic_uvo.
+# One component of the library: the sources of src/<name>/ (recursively,
+# except in a subfolder with a CMakeLists.txt of its own, which is another
+# component). It is built once as objects, offered to tests as the static
+# library zantic_uvo_<name> (which carries its dependencies), and its objects
+# go into the one shared library zantic_uvo.
 function(zantic_add_component name)
   cmake_parse_arguments(C "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE nested_components LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(nested IN LISTS nested_components)
+    get_filename_component(nested_dir ${nested} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
   add_library(zantic_uvo_${name}_objects OBJECT ${sources})
   target_link_libraries(zantic_uvo_${name}_objects PUBLIC zantic_uvo_headers ${C_DEPS})
   zantic_warnings(zantic_uvo_${name}_objects)

@@ -1,4 +1,4 @@
-#include "model/transform.hpp"
+#include "model/rbd/transform.hpp"
 
 #include <Eigen/Geometry>
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <Eigen/Core>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/rbd/coriolis.hpp"
+#include "model/rbd/forward_dynamics.hpp"
+#include "model/rbd/jacobian.hpp"
+#include "model/rbd/multi_body.hpp"
+#include "model/rbd/multi_body_config.hpp"
+#include "model/rbd/transform.hpp"
+#include "zantic/uvo/tool_params.hpp"
+
+namespace zantic::uvo_impl {
+
+// A mounted tool as the model attaches it: mass (kg), inertia about the
+// centre of mass (kg·m²), centre of mass in the TCP frame (m) and the TCP
+// frame seen from the flange.
+struct ToolPayload {
+  double mass = 0.0;
+  Eigen::Matrix3d inertia = Eigen::Matrix3d::Zero();
+  Eigen::Vector3d center_of_mass = Eigen::Vector3d::Zero();
+  base::Transform tcp;
+};
+
+// The payload of the robot's tool record: the centre of mass moved from the
+// flange frame into the TCP frame, the inertia assembled from (Ixx, Iyy, Izz,
+// Ixy, Ixz, Iyz) and used as it is, without rotation into the TCP frame.
+ToolPayload PayloadOf(const uvo::ToolParams& params);
+
+// Where a robot joint's coordinate lives in the multibody: the joint index
+// and the index within that joint's parameters.
+using Coordinate = std::pair<std::uint32_t, std::uint32_t>;
+
+// Everything a reload builds: the multibody, its configuration, the map from
+// the robot's joint order to the multibody's coordinates, and the solvers of
+// the queries, sized once so that a query allocates nothing of its own.
+struct ModelState {
+  explicit ModelState(rbd::MultiBody multibody);
+
+  rbd::MultiBody multibody;
+  rbd::MultiBodyConfig configuration;
+  // Entry i belongs to the robot's joint i.
+  std::vector<Coordinate> coordinates;
+  rbd::ForwardDynamics dynamics;
+  rbd::Coriolis coriolis;
+  // One per body, in body order, for the link's frame origin.
+  std::vector<rbd::Jacobian> jacobians;
+};
+
+// Builds the model of the description `urdf` for a robot of `dof` joints
+// under `gravity` (the gravitational acceleration, m/s², world frame), with
+// `tool` fixed to the link "flange" as the body "tool" by the joint
+// "tool_joint" when given. The configuration is the zero posture with its
+// kinematics evaluated. Throws the description reader's std::runtime_error,
+// std::logic_error (tag "[zantic::uvo::Model]") when the joint or coordinate
+// count differs from `dof`, std::out_of_range when a tool is given and there
+// is no link "flange", std::runtime_error when a link "tool" or a joint
+// "tool_joint" exists already.
+std::unique_ptr<ModelState> BuildModelState(const std::string& urdf, std::uint32_t dof, const Eigen::Vector3d& gravity,
+                                            const std::optional<ToolPayload>& tool);
+
+}  // namespace zantic::uvo_impl

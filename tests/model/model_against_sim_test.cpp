@@ -1,0 +1,339 @@
+// The public Model against the simulated robot, which serves the generic
+// 7-joint arm and switches its active tool on command. Construction is
+// costly, so the suite shares one Robot and one Model.
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+#include <cmath>
+#include <functional>
+#include <kdl/chaindynparam.hpp>
+#include <kdl/chainjnttojacsolver.hpp>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "kdl_chain.hpp"
+#include "rbd_test_support.hpp"
+#include "zantic/sim/simulated_robot.hpp"
+#include "zantic/uvo/model.hpp"
+#include "zantic/uvo/robot.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+using uvo_impl::rbd::testing::arm7Urdf;
+using uvo_impl::rbd::testing::randomVector;
+
+constexpr double kTolerance = 1e-12;
+constexpr std::uint16_t kDownload = 5;
+constexpr std::uint16_t kReachable = 10;
+const Eigen::Vector3d kGravity(0.0, 0.0, -9.81);
+
+std::vector<double> ToStd(const Eigen::VectorXd& values) { return {values.data(), values.data() + values.size()}; }
+
+double LargestDifference(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b) {
+  return (a - b).cwiseAbs().maxCoeff();
+}
+
+// A tool whose TCP is shifted and turned by 90° about the flange's x axis.
+sim::SimTool RotatedProbe() {
+  const float half = static_cast<float>(std::sqrt(0.5));
+  return sim::SimTool{"Probe", 0.8F, {0.01F, -0.02F, 0.05F}, {0.003F, 0.004F, 0.002F, 0.0005F, 0.0F, 0.0001F},
+                      {0.0F, 0.03F, 0.12F, half, half, 0.0F, 0.0F}};
+}
+
+// Everything the local queries answer in one joint state.
+struct Answers {
+  std::vector<std::string> links;
+  Eigen::MatrixXd flange_jacobian, flange_jacobian_dot, mass, coriolis_matrix;
+  Eigen::VectorXd gravity, coriolis;
+  Eigen::Matrix4d flange_pose;
+
+  bool operator==(const Answers& other) const {
+    return links == other.links && flange_jacobian == other.flange_jacobian &&
+           flange_jacobian_dot == other.flange_jacobian_dot && mass == other.mass &&
+           coriolis_matrix == other.coriolis_matrix && gravity == other.gravity && coriolis == other.coriolis &&
+           flange_pose == other.flange_pose;
+  }
+};
+
+Answers AnswersOf(Model& model) {
+  return Answers{model.link_names(), model.J("flange"), model.dJ("flange"), model.M(), model.C(),
+                 model.g(),          model.c(),         model.T("flange").matrix()};
+}
+
+class ModelAgainstSim : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sim_ = std::make_unique<sim::SimulatedRobot>();
+    robot_ = std::make_unique<Robot>(sim_->options().serial_number, std::vector<std::string>{"127.0.0.1"}, false);
+    model_ = std::make_unique<Model>(*robot_, kGravity);
+  }
+
+  static void TearDownTestSuite() {
+    model_.reset();
+    robot_.reset();
+    sim_.reset();
+  }
+
+  void TearDown() override {
+    sim_->faults(sim::Service::kUvo).Clear();
+    sim_->WithState([](sim::SimState& state) {
+      state.tools.Switch(sim::ToolBox::kFlange);
+      PutDescription(state, arm7Urdf());
+    });
+    model_->Reload();
+  }
+
+  static void PutDescription(sim::SimState& state, const std::string& text) {
+    state.descriptions.Put(sim_->options().serial_number + ".urdf", std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+
+  static void MountTool(const sim::SimTool& tool) {
+    sim_->WithState([&](sim::SimState& state) {
+      state.tools.Add(tool);
+      state.tools.Switch(tool.name);
+    });
+    model_->Reload();
+  }
+
+  static std::size_t Requests(std::uint16_t cmd) { return sim_->log().CountRequests(sim::Service::kUvo, cmd); }
+
+  static std::unique_ptr<sim::SimulatedRobot> sim_;
+  static std::unique_ptr<Robot> robot_;
+  static std::unique_ptr<Model> model_;
+};
+
+std::unique_ptr<sim::SimulatedRobot> ModelAgainstSim::sim_;
+std::unique_ptr<Robot> ModelAgainstSim::robot_;
+std::unique_ptr<Model> ModelAgainstSim::model_;
+
+TEST_F(ModelAgainstSim, WithTheFlangeTheModelIsTheDescriptionAlone) {
+  const std::vector<std::string> expected{"link0", "link1", "link2", "link3", "link4",
+                                          "link5", "link6", "link7", "flange"};
+  EXPECT_EQ(model_->link_names(), expected);
+  EXPECT_THROW(model_->J("tool"), std::invalid_argument);
+}
+
+TEST_F(ModelAgainstSim, BeforeTheFirstUpdateTheQueriesDescribeTheZeroPosture) {
+  const std::vector<double> zeros(7, 0.0);
+  const Answers fresh = AnswersOf(*model_);
+  model_->Update(zeros, zeros);
+  EXPECT_EQ(AnswersOf(*model_), fresh);
+  EXPECT_GT(model_->T("flange").translation().z(), 0.5);
+}
+
+TEST_F(ModelAgainstSim, JacobianMassGravityAndCoriolisAgreeWithKdl) {
+  const KDL::Chain chain = model_testing::kdlChainFromUrdf(arm7Urdf(), "flange");
+  KDL::ChainJntToJacSolver jacobian(chain);
+  KDL::ChainDynParam dynamics(chain, KDL::Vector(kGravity.x(), kGravity.y(), kGravity.z()));
+  KDL::JntArray q(7), qd(7), gravity(7), coriolis(7);
+  KDL::JntSpaceInertiaMatrix mass(7);
+  KDL::Jacobian kdl_jacobian(7);
+  std::mt19937 random(17);
+  for (int state = 0; state < 10; ++state) {
+    const Eigen::VectorXd positions = randomVector(random, 7, 3.0);
+    const Eigen::VectorXd velocities = randomVector(random, 7, 2.0);
+    q.data = positions;
+    qd.data = velocities;
+    ASSERT_GE(jacobian.JntToJac(q, kdl_jacobian), 0);
+    ASSERT_GE(dynamics.JntToMass(q, mass), 0);
+    ASSERT_GE(dynamics.JntToGravity(q, gravity), 0);
+    ASSERT_GE(dynamics.JntToCoriolis(q, qd, coriolis), 0);
+
+    model_->Update(ToStd(positions), ToStd(velocities));
+    SCOPED_TRACE(state);
+    EXPECT_LT(LargestDifference(model_->J("flange"), kdl_jacobian.data), kTolerance);
+    EXPECT_LT(LargestDifference(model_->M(), mass.data), kTolerance);
+    EXPECT_LT(LargestDifference(model_->g(), gravity.data), kTolerance);
+    EXPECT_LT(LargestDifference(model_->c(), coriolis.data), kTolerance);
+    EXPECT_LT(LargestDifference(model_->C() * velocities, model_->c()), 1e-10);
+  }
+}
+
+TEST_F(ModelAgainstSim, TheRootIsFixedAtTheWorldOrigin) {
+  std::mt19937 random(3);
+  model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
+  EXPECT_TRUE(model_->T("link0").matrix().isIdentity(0.0));
+  EXPECT_TRUE(model_->J("link0").isZero(0.0));
+  EXPECT_TRUE(model_->dJ("link0").isZero(0.0));
+  EXPECT_EQ(model_->J("link0").rows(), 6);
+  EXPECT_EQ(model_->J("link0").cols(), 7);
+}
+
+TEST_F(ModelAgainstSim, GravityTorquesLeaveTheJointStateAsUpdateLeftIt) {
+  std::mt19937 random(8);
+  model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
+  const Answers before = AnswersOf(*model_);
+  const Eigen::VectorXd first = model_->g();
+  const Eigen::VectorXd second = model_->g();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(AnswersOf(*model_), before);
+  EXPECT_FALSE(model_->c().isZero(1e-6));
+}
+
+TEST_F(ModelAgainstSim, ARestingArmHasNoCoriolisTorques) {
+  std::mt19937 random(9);
+  model_->Update(ToStd(randomVector(random, 7, 3.0)), std::vector<double>(7, 0.0));
+  EXPECT_TRUE(model_->c().isZero(0.0));
+}
+
+TEST_F(ModelAgainstSim, WrongSizesAndUnknownLinksAreRefusedNamingTheInput) {
+  std::mt19937 random(4);
+  model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
+  const Answers before = AnswersOf(*model_);
+  const std::vector<double> seven(7, 0.1), six(6, 0.1), eight(8, 0.1);
+  for (const auto& [positions, velocities, vector] :
+       {std::tuple{six, seven, "positions"}, std::tuple{eight, seven, "positions"},
+        std::tuple{seven, six, "velocities"}, std::tuple{six, six, "positions"}}) {
+    try {
+      model_->Update(positions, velocities);
+      ADD_FAILURE() << "accepted " << vector;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(error.what(), std::string("[zantic::uvo::Model::Update] Size of input vector [") + vector +
+                                  "] does not match robot DoF");
+    }
+  }
+  for (const std::string link : {"", "Flange", "flange ", "tool"}) {
+    for (const auto& [query, call] : std::vector<std::pair<std::string, std::function<void()>>>{
+             {"J", [&] { model_->J(link); }}, {"dJ", [&] { model_->dJ(link); }}, {"T", [&] { model_->T(link); }}}) {
+      try {
+        call();
+        ADD_FAILURE() << query << " accepted [" << link << "]";
+      } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(error.what(), "[zantic::uvo::Model::" + query + "] The specified link [" + link + "] does not exist");
+      }
+    }
+  }
+  EXPECT_EQ(AnswersOf(*model_), before);
+}
+
+TEST_F(ModelAgainstSim, AMountedToolWithATurnedTcpIsAttachedAtTheTcp) {
+  const Answers without_tool = [] {
+    std::mt19937 random(6);
+    model_->Update(ToStd(randomVector(random, 7, 3.0)), std::vector<double>(7, 0.0));
+    return AnswersOf(*model_);
+  }();
+  const sim::SimTool probe = RotatedProbe();
+  MountTool(probe);
+  ASSERT_EQ(model_->link_names().back(), "tool");
+  EXPECT_EQ(model_->link_names().size(), 10U);
+
+  std::mt19937 random(6);
+  model_->Update(ToStd(randomVector(random, 7, 3.0)), std::vector<double>(7, 0.0));
+  const Eigen::Isometry3d flange = model_->T("flange");
+  Eigen::Isometry3d tcp = Eigen::Isometry3d::Identity();
+  tcp.translation() << probe.tcp_pose[0], probe.tcp_pose[1], probe.tcp_pose[2];
+  tcp.linear() = Eigen::Quaterniond(probe.tcp_pose[3], probe.tcp_pose[4], probe.tcp_pose[5], probe.tcp_pose[6])
+                     .toRotationMatrix();
+  const Eigen::Isometry3d tool = model_->T("tool");
+  EXPECT_LT(LargestDifference(tool.matrix(), (flange * tcp).matrix()), kTolerance);
+
+  // The payload: its centre of mass where the robot's record puts it in the
+  // flange frame, its inertia taken in the TCP frame's axes.
+  const double mass = probe.mass;
+  const Eigen::Vector3d com_world =
+      flange * Eigen::Vector3d(probe.center_of_mass[0], probe.center_of_mass[1], probe.center_of_mass[2]);
+  const Eigen::MatrixXd tool_jacobian = model_->J("tool");
+  Eigen::Matrix3d offset;
+  const Eigen::Vector3d r = com_world - tool.translation();
+  offset << 0, -r.z(), r.y(), r.z(), 0, -r.x(), -r.y(), r.x(), 0;
+  const Eigen::MatrixXd com_linear = tool_jacobian.topRows(3) - offset * tool_jacobian.bottomRows(3);
+  const Eigen::MatrixXd angular = tool_jacobian.bottomRows(3);
+  const auto& i = probe.inertia;
+  Eigen::Matrix3d inertia;
+  inertia << i[0], i[3], i[4], i[3], i[1], i[5], i[4], i[5], i[2];
+  const Eigen::Matrix3d inertia_world = tool.linear() * inertia * tool.linear().transpose();
+
+  EXPECT_LT(LargestDifference(model_->g(), without_tool.gravity - com_linear.transpose() * (mass * kGravity)), 1e-5);
+  const Eigen::MatrixXd expected_mass = without_tool.mass + mass * com_linear.transpose() * com_linear +
+                                        angular.transpose() * inertia_world * angular;
+  EXPECT_LT(LargestDifference(model_->M(), expected_mass), 1e-5);
+  EXPECT_EQ(model_->J("flange"), without_tool.flange_jacobian);
+}
+
+TEST_F(ModelAgainstSim, ADescriptionWithAJointTooManyLeavesTheModelAsItWas) {
+  std::mt19937 random(12);
+  model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
+  const Answers before = AnswersOf(*model_);
+  std::string longer = arm7Urdf();
+  longer.insert(longer.rfind("</robot>"),
+                "<link name='extra'/><joint name='extra_joint' type='revolute'><parent link='flange'/>"
+                "<child link='extra'/><axis xyz='0 0 1'/></joint>");
+  sim_->WithState([&](sim::SimState& state) { PutDescription(state, longer); });
+  try {
+    model_->Reload();
+    FAIL() << "accepted eight joints";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ(error.what(),
+                 "[zantic::uvo::Model] Incorrect robot degrees of freedom parsed from URDF: [8], expecting [7]");
+  }
+  EXPECT_EQ(AnswersOf(*model_), before);
+}
+
+TEST_F(ModelAgainstSim, AToolOnADescriptionWithoutFlangeLeavesTheModelAsItWas) {
+  const Answers before = AnswersOf(*model_);
+  std::string renamed = arm7Urdf();
+  for (std::size_t at = renamed.find("\"flange\""); at != std::string::npos; at = renamed.find("\"flange\"", at)) {
+    renamed.replace(at, 8, "\"tip\"");
+  }
+  sim_->WithState([&](sim::SimState& state) { PutDescription(state, renamed); });
+  sim_->WithState([](sim::SimState& state) {
+    state.tools.Add(RotatedProbe());
+    state.tools.Switch("Probe");
+  });
+  EXPECT_THROW(model_->Reload(), std::out_of_range);
+  EXPECT_EQ(AnswersOf(*model_), before);
+}
+
+TEST_F(ModelAgainstSim, FailedRequestsLeaveTheModelAsItWas) {
+  const Answers before = AnswersOf(*model_);
+  for (const auto& [cmd, message] : {std::pair<std::uint16_t, const char*>{34, "Failed to sync tool model data from server"},
+                                     {kDownload, "Failed to sync robot model data from server"}}) {
+    sim_->faults(sim::Service::kUvo).SetFailure(cmd, true);
+    try {
+      model_->Reload();
+      ADD_FAILURE() << "reloaded without command " << cmd;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), std::string("[zantic::uvo::Model] ") + message);
+    }
+    sim_->faults(sim::Service::kUvo).Clear();
+  }
+  EXPECT_EQ(AnswersOf(*model_), before);
+}
+
+TEST_F(ModelAgainstSim, ReachableRefusesASeedOfWrongSizeBeforeAsking) {
+  const std::size_t asked = Requests(kReachable);
+  for (const std::size_t size : {0U, 6U, 8U}) {
+    try {
+      model_->reachable({0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(size, 0.0), false);
+      ADD_FAILURE() << "accepted " << size;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_STREQ(error.what(),
+                   "[zantic::uvo::Model::reachable] Size of input vector [seed_positions] does not match robot DoF");
+    }
+  }
+  EXPECT_EQ(Requests(kReachable), asked);
+}
+
+TEST_F(ModelAgainstSim, TheRobotAnswersReachabilityAndTheConfigurationScore) {
+  const auto [reachable, positions] =
+      model_->reachable({0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(7, 0.1), false);
+  EXPECT_TRUE(reachable);
+  EXPECT_EQ(positions.size(), 7U);
+  const auto [first, second] = model_->configuration_score();
+  EXPECT_GE(first, 0.0);
+  EXPECT_LE(first, 100.0);
+  EXPECT_GE(second, 0.0);
+  EXPECT_LE(second, 100.0);
+  sim_->faults(sim::Service::kUvo).SetFailure(kReachable, true);
+  EXPECT_THROW(model_->reachable({0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(7, 0.1), false),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zantic::uvo
