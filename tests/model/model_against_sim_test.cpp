@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <tinyxml2.h>
+#include <unistd.h>
+#include <yaml-cpp/yaml.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <functional>
 #include <kdl/chaindynparam.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
@@ -16,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "comma_locale.hpp"
 #include "kdl_chain.hpp"
 #include "rbd_test_support.hpp"
 #include "zantic/sim/simulated_robot.hpp"
@@ -333,6 +342,191 @@ TEST_F(ModelAgainstSim, TheRobotAnswersReachabilityAndTheConfigurationScore) {
   sim_->faults(sim::Service::kUvo).SetFailure(kReachable, true);
   EXPECT_THROW(model_->reachable({0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(7, 0.1), false),
                std::runtime_error);
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::stringstream content;
+  content << std::ifstream(path, std::ios::binary).rdbuf();
+  return content.str();
+}
+
+// The origin texts ("xyz|rpy") of the first joint of each name under "robot".
+std::map<std::string, std::string> FirstOrigins(const std::string& urdf) {
+  tinyxml2::XMLDocument document;
+  EXPECT_EQ(document.Parse(urdf.c_str()), tinyxml2::XML_SUCCESS);
+  std::map<std::string, std::string> origins;
+  for (const tinyxml2::XMLElement* joint = document.FirstChildElement("robot")->FirstChildElement("joint");
+       joint != nullptr; joint = joint->NextSiblingElement("joint")) {
+    const tinyxml2::XMLElement* origin = joint->FirstChildElement("origin");
+    const char* xyz = origin ? origin->Attribute("xyz") : nullptr;
+    const char* rpy = origin ? origin->Attribute("rpy") : nullptr;
+    origins.emplace(joint->Attribute("name"), std::string(xyz ? xyz : "-") + "|" + (rpy ? rpy : "-"));
+  }
+  return origins;
+}
+
+// The synchronisations on copies of the fixture files in a folder of their own.
+class FileSync : public ModelAgainstSim {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() / ("zantic_sync_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(directory_);
+    ModelAgainstSim::TearDown();
+  }
+
+  std::string Copy(const std::string& fixture) const {
+    const std::filesystem::path path = directory_ / fixture;
+    std::filesystem::copy_file(std::filesystem::path(ZANTIC_MODEL_FIXTURES) / fixture, path);
+    return path.string();
+  }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(FileSync, SyncUrdfCopiesEveryOriginIntoTheFirstJointOfItsName) {
+  const std::string path = Copy("sync_template.urdf");
+  model_->SyncURDF(path);
+  const std::string synced = ReadText(path);
+  std::map<std::string, std::string> expected = FirstOrigins(arm7Urdf());
+  expected.emplace("camera_joint", "0.1 0.1 0.1|0 0 0");
+  EXPECT_EQ(FirstOrigins(synced), expected);
+  EXPECT_NE(synced.find("<origin xyz=\"4 4 4\" rpy=\"4 4 4\"/>"), std::string::npos);
+  EXPECT_NE(synced.find("<limit lower=\"-2.7\" upper=\"2.7\" effort=\"100\" velocity=\"2\"/>"), std::string::npos);
+  EXPECT_NE(synced.find("<!-- A user's description of the generic arm, with nominal joint origins. -->"),
+            std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 1);
+}
+
+TEST_F(FileSync, SyncKinematicsWritesTheListedJointsWithSeventeenDigits) {
+  std::string urdf = arm7Urdf();
+  const std::string joint1 = "<origin xyz=\"0.0 0.0 0.155\" rpy=\"0.0 0.0 0.0\"/>";
+  urdf.replace(urdf.find(joint1), joint1.size(), "<origin xyz=\"0.1 0 -0.2\" rpy=\"0 1e-3 -3\"/>");
+  sim_->WithState([&](sim::SimState& state) { PutDescription(state, urdf); });
+  const std::string path = Copy("sync_template.yaml");
+  EXPECT_EQ(model_->SyncKinematicsYAML(path), 2U);
+  const std::string synced = ReadText(path);
+  EXPECT_NE(synced.find("  joint1:\n    x: 0.10000000000000001\n    y: 0\n    z: -0.20000000000000001\n"
+                        "    roll: 0\n    pitch: 0.001\n    yaw: -3\n"),
+            std::string::npos)
+      << synced;
+  const YAML::Node document = YAML::Load(synced);
+  EXPECT_EQ(document["kinematics"]["joint7"]["comment"].as<std::string>(), "calibrated");
+  EXPECT_EQ(document["kinematics"]["joint7"]["x"].as<double>(), 0.065);
+  EXPECT_EQ(document["kinematics"]["joint7"]["yaw"].as<double>(), 1.5707963267948966);
+  EXPECT_EQ(document["kinematics"]["camera_joint"]["x"].as<double>(), 0.1);
+  EXPECT_FALSE(document["kinematics"]["camera_joint"]["y"].IsDefined());
+  EXPECT_FALSE(document["kinematics"]["joint2"].IsDefined());
+  EXPECT_EQ(document["tolerance"].size(), 2U);
+}
+
+TEST_F(FileSync, SyncKinematicsReadsTheSameInACommaDecimalLocale) {
+  const std::string reference = Copy("sync_template.yaml");
+  model_->SyncKinematicsYAML(reference);
+  const std::string localised = (directory_ / "localised.yaml").string();
+  std::filesystem::copy_file(std::filesystem::path(ZANTIC_MODEL_FIXTURES) / "sync_template.yaml", localised);
+  {
+    const model_testing::CommaDecimalLocales locales;
+    EXPECT_EQ(model_->SyncKinematicsYAML(localised), 2U);
+  }
+  EXPECT_EQ(ReadText(localised), ReadText(reference));
+}
+
+TEST_F(FileSync, RefusedTemplatesAreNeitherSentForNorTouched) {
+  const std::string sequence = Copy("sync_sequence.yaml");
+  const std::string no_robot = (directory_ / "no_robot.urdf").string();
+  std::ofstream(no_robot) << "<?xml version=\"1.0\"?>\n<model name=\"x\"><joint name=\"joint1\"/></model>\n";
+  const std::string no_kinematics = (directory_ / "no_kinematics.yaml").string();
+  std::ofstream(no_kinematics) << "robot: my_arm\n";
+  const std::string scalar = (directory_ / "scalar.yaml").string();
+  std::ofstream(scalar) << "just text\n";
+  const std::string broken = (directory_ / "broken.yaml").string();
+  std::ofstream(broken) << "kinematics: [unclosed\n";
+  const std::string missing = (directory_ / "missing.urdf").string();
+  const std::string missing_yaml = (directory_ / "missing.yaml").string();
+  const std::string kinematics_tag = "[zantic::uvo::Model::SyncKinematicsYAML] ";
+  struct Case {
+    std::function<void()> call;
+    std::string path;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {[&] { model_->SyncKinematicsYAML(sequence); }, sequence,
+       kinematics_tag + "The <kinematics> root node of the template YAML is not a map"},
+      {[&] { model_->SyncKinematicsYAML(no_kinematics); }, no_kinematics,
+       kinematics_tag + "Missing <kinematics> root node in the template YAML"},
+      {[&] { model_->SyncKinematicsYAML(scalar); }, scalar,
+       kinematics_tag + "Missing <kinematics> root node in the template YAML"},
+      {[&] { model_->SyncKinematicsYAML(broken); }, broken,
+       kinematics_tag + "Failed to load template YAML at [" + broken + "]"},
+      {[&] { model_->SyncKinematicsYAML(missing_yaml); }, missing_yaml,
+       kinematics_tag + "Failed to load template YAML at [" + missing_yaml + "]"},
+      {[&] { model_->SyncURDF(no_robot); }, no_robot,
+       "[zantic::uvo::Model::SyncURDF] Failed to find <robot> element in template URDF at [" + no_robot + "]"},
+      {[&] { model_->SyncURDF(missing); }, missing,
+       "[zantic::uvo::Model::SyncURDF] Failed to load template URDF at [" + missing + "]"},
+  };
+  for (const Case& c : cases) {
+    const bool exists = std::filesystem::exists(c.path);
+    const std::string before = exists ? ReadText(c.path) : "";
+    const std::size_t asked = Requests(kDownload);
+    try {
+      c.call();
+      ADD_FAILURE() << "accepted " << c.path;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_EQ(Requests(kDownload), asked) << c.path;
+    EXPECT_EQ(std::filesystem::exists(c.path), exists);
+    if (exists) {
+      EXPECT_EQ(ReadText(c.path), before) << c.path;
+    }
+  }
+}
+
+TEST_F(FileSync, FailuresAfterTheTemplateWasReadLeaveItUntouched) {
+  const std::string urdf = Copy("sync_template.urdf");
+  const std::string yaml = Copy("sync_template.yaml");
+  const std::string urdf_before = ReadText(urdf);
+  const std::string yaml_before = ReadText(yaml);
+  const auto expect_refused = [&](const std::string& urdf_message, const std::string& yaml_message) {
+    try {
+      model_->SyncURDF(urdf);
+      ADD_FAILURE() << "SyncURDF accepted";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), "[zantic::uvo::Model::SyncURDF] " + urdf_message);
+    }
+    try {
+      model_->SyncKinematicsYAML(yaml);
+      ADD_FAILURE() << "SyncKinematicsYAML accepted";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), "[zantic::uvo::Model::SyncKinematicsYAML] " + yaml_message);
+    }
+    EXPECT_EQ(ReadText(urdf), urdf_before);
+    EXPECT_EQ(ReadText(yaml), yaml_before);
+  };
+  sim_->faults(sim::Service::kUvo).SetFailure(kDownload, true);
+  expect_refused("Failed to obtain URDF from server", "Failed to obtain URDF from server");
+  sim_->faults(sim::Service::kUvo).Clear();
+  sim_->WithState([](sim::SimState& state) { PutDescription(state, "<robot><joint"); });
+  expect_refused("Failed to parse the URDF obtained from server", "Failed to parse the URDF obtained from server");
+  sim_->WithState([](sim::SimState& state) { PutDescription(state, "<model><joint name='joint1'/></model>"); });
+  expect_refused("Failed to find <robot> element in URDF", "Failed to find <robot> element in URDF");
+  std::string short_origin = arm7Urdf();
+  const std::string joint7 = "rpy=\"1.5707963267948966 0.0 1.5707963267948966\"";
+  short_origin.replace(short_origin.find(joint7), joint7.size(), "rpy=\"1.5707963267948966 0.0\"");
+  sim_->WithState([&](sim::SimState& state) { PutDescription(state, short_origin); });
+  try {
+    model_->SyncKinematicsYAML(yaml);
+    ADD_FAILURE() << "accepted two numbers";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(),
+                 "[zantic::uvo::Model::SyncKinematicsYAML] The origin of joint [joint7] does not hold three numbers "
+                 "in <rpy>");
+  }
+  EXPECT_EQ(ReadText(yaml), yaml_before);
 }
 
 }  // namespace

@@ -3,19 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <locale>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "comma_locale.hpp"
 #include "rbd_test_support.hpp"
 
 namespace zantic::uvo_impl::rbd::parsers {
@@ -155,49 +151,15 @@ TEST(UrdfParser, MovesTurnedInertialsToTheLinkFrame) {
   }
 }
 
-// A C++ locale whose decimal point is a comma and which groups thousands.
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-// Builds and selects a C locale with a comma decimal point (de_DE) when the
-// machine can; false when it cannot.
-bool selectCommaDecimalCLocale() {
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
-    return true;
-  }
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("zantic_locale_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(directory);
-  const std::string command = "localedef -i de_DE -f UTF-8 -c '" +
-                              (directory / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) {
-    return false;
-  }
-  ::setenv("LOCPATH", directory.c_str(), 1);
-  const bool selected = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-  ::unsetenv("LOCPATH");
-  std::filesystem::remove_all(directory);
-  return selected;
-}
-
 TEST(UrdfParser, ReadsNumbersTheSameInEveryLocale) {
   const ParserResult reference = from_urdf(arm7Urdf());
-  const std::locale previous =
-      std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-  const bool cLocale = selectCommaDecimalCLocale();
   ParserResult localised;
-  try {
+  bool cLocale = false;
+  {
+    const zantic::model_testing::CommaDecimalLocales locales;
+    cLocale = locales.cLocale();
     localised = from_urdf(arm7Urdf());
-  } catch (...) {
-    std::setlocale(LC_ALL, "C");
-    std::locale::global(previous);
-    throw;
   }
-  std::setlocale(LC_ALL, "C");
-  std::locale::global(previous);
   expectSameMultiBody(localised.mb, reference.mb);
   if (!cLocale) {
     GTEST_SKIP() << "no C locale with a comma decimal point can be made here; only the C++ locale "

@@ -1,0 +1,40 @@
+#include "comma_locale.hpp"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+namespace zantic::model_testing {
+
+bool selectCommaDecimalCLocale() {
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
+    return true;
+  }
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("zantic_locale_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  const std::string command = "localedef -i de_DE -f UTF-8 -c '" +
+                              (directory / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::filesystem::remove_all(directory);
+    return false;
+  }
+  ::setenv("LOCPATH", directory.c_str(), 1);
+  const bool selected = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(directory);
+  return selected;
+}
+
+CommaDecimalLocales::CommaDecimalLocales()
+    : previous_(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))),
+      cLocale_(selectCommaDecimalCLocale()) {}
+
+CommaDecimalLocales::~CommaDecimalLocales() {
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(previous_);
+}
+
+}  // namespace zantic::model_testing

@@ -1,0 +1,281 @@
+// The Model's pure pieces: the configuration score, the model built from a
+// description, the joint-origin copies of the two file synchronisations,
+// and the replacement of a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tinyxml2.h>
+#include <unistd.h>
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "comma_locale.hpp"
+#include "model/configuration_score.hpp"
+#include "model/description_sync.hpp"
+#include "model/file_replacement.hpp"
+#include "model/model_state.hpp"
+#include "rbd_test_support.hpp"
+
+namespace zantic::uvo_impl {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(ConfigurationScore, IsPiecewiseLinearBetweenItsThresholds) {
+  struct Case {
+    double first, second, first_score, second_score;
+  };
+  const std::vector<Case> cases{
+      {0.08, 0.3, 20.0, 40.0},   {0.3, 0.75, 100.0, 100.0}, {0.15, 0.08, 40.0, 20.0},
+      {0.22, 1e9, 100.0, 100.0}, {0.04, 0.04, 10.0, 10.0},  {0.0, 0.0, 0.0, 0.0},
+      {-0.01, -5.0, 0.0, 0.0},   {kNaN, kNaN, 0.0, 0.0},    {-kInf, kInf, 0.0, 100.0},
+      {0.115, 0.19, 30.0, 30.0}, {0.185, 0.525, 70.0, 70.0}};
+  for (const Case& c : cases) {
+    const auto [first, second] = ConfigurationScore(c.first, c.second);
+    EXPECT_NEAR(first, c.first_score, 1e-12) << c.first;
+    EXPECT_NEAR(second, c.second_score, 1e-12) << c.second;
+  }
+}
+
+std::string ArmWithFixed(const std::string& joint) {
+  std::string urdf = rbd::testing::arm7Urdf();
+  const std::string moving = "<joint name=\"" + joint + "\" type=\"revolute\"";
+  urdf.replace(urdf.find(moving), moving.size(), "<joint name=\"" + joint + "\" type=\"fixed\"");
+  return urdf;
+}
+
+TEST(ModelState, RefusesADescriptionWhoseJointCountIsNotTheRobots) {
+  for (const auto& [urdf, dof, parsed] : {std::tuple{rbd::testing::arm7Urdf(), 6U, 7}, {rbd::testing::arm7Urdf(), 8U, 7},
+                                          {ArmWithFixed("joint7"), 7U, 6}}) {
+    try {
+      BuildModelState(urdf, dof, {0.0, 0.0, -9.81}, std::nullopt);
+      ADD_FAILURE() << "accepted " << dof;
+    } catch (const std::logic_error& error) {
+      EXPECT_EQ(error.what(), "[zantic::uvo::Model] Incorrect robot degrees of freedom parsed from URDF: [" +
+                                  std::to_string(parsed) + "], expecting [" + std::to_string(dof) + "]");
+    }
+  }
+}
+
+TEST(ModelState, RefusesAToolThatCannotBeAttached) {
+  const ToolPayload tool = PayloadOf(uvo::ToolParams{1.0, {}, {}, {0, 0, 0.1, 1, 0, 0, 0}});
+  std::string no_flange = rbd::testing::arm7Urdf();
+  no_flange.replace(no_flange.find("<link name=\"flange\""), 19, "<link name=\"tip\"");
+  no_flange.replace(no_flange.find("<child link=\"flange\""), 20, "<child link=\"tip\"");
+  EXPECT_THROW(BuildModelState(no_flange, 7, {0, 0, -9.81}, tool), std::out_of_range);
+  for (const std::string clash : {"<link name='tool'/><joint name='x' type='fixed'><parent link='flange'/>"
+                                  "<child link='tool'/></joint>",
+                                  "<link name='x'/><joint name='tool_joint' type='fixed'><parent link='flange'/>"
+                                  "<child link='x'/></joint>"}) {
+    std::string urdf = rbd::testing::arm7Urdf();
+    urdf.insert(urdf.rfind("</robot>"), clash);
+    EXPECT_NO_THROW(BuildModelState(urdf, 7, {0, 0, -9.81}, std::nullopt));
+    EXPECT_THROW(BuildModelState(urdf, 7, {0, 0, -9.81}, tool), std::runtime_error) << clash;
+  }
+}
+
+TEST(ModelState, MapsTheRobotsJointsToTheMultibodyWhereverTheFlangeSits) {
+  // The flange hangs from link6 and its joint comes before joint7 in the
+  // document: the tool's body then sits between link6 and link7.
+  std::string urdf = rbd::testing::arm7Urdf();
+  const std::size_t start = urdf.find("<joint name=\"flange_joint\"");
+  std::string flange_joint = urdf.substr(start, urdf.find("</joint>", start) + 8 - start);
+  urdf.erase(start, flange_joint.size());
+  flange_joint.replace(flange_joint.find("<parent link=\"link7\""), 20, "<parent link=\"link6\"");
+  urdf.insert(urdf.find("<joint name=\"joint7\""), flange_joint);
+  const auto state =
+      BuildModelState(urdf, 7, {0, 0, -9.81}, PayloadOf(uvo::ToolParams{1.0, {}, {}, {0, 0, 0, 1, 0, 0, 0}}));
+  ASSERT_EQ(state->multibody.bodyIndexByName("tool") + 1, state->multibody.bodyIndexByName("link7"));
+  ASSERT_EQ(state->coordinates.size(), 7U);
+  for (std::size_t i = 0; i < 7; ++i) {
+    const auto [joint, position] = state->coordinates[i];
+    EXPECT_EQ(state->multibody.joint(static_cast<int>(joint)).name(), "joint" + std::to_string(i + 1));
+    EXPECT_EQ(position, 0U);
+  }
+}
+
+TEST(ToolPayload, MovesTheCentreOfMassIntoTheTcpFrameAndKeepsTheInertia) {
+  const double half = std::sqrt(0.5);
+  const ToolPayload payload =
+      PayloadOf(uvo::ToolParams{2.0, {0.1, 0.2, 0.3}, {1, 2, 3, 4, 5, 6}, {0.0, 0.0, 0.1, half, 0.0, 0.0, half}});
+  // The TCP is turned by 90° about z: the flange's x is the TCP's −y.
+  EXPECT_TRUE(payload.center_of_mass.isApprox(Eigen::Vector3d(0.2, -0.1, 0.2), 1e-12));
+  Eigen::Matrix3d inertia;
+  inertia << 1, 4, 5, 4, 2, 6, 5, 6, 3;
+  EXPECT_EQ(payload.inertia, inertia);
+  EXPECT_EQ(payload.mass, 2.0);
+}
+
+TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {
+  struct Case {
+    const char* text;
+    std::optional<std::array<double, 3>> numbers;
+  };
+  const std::vector<Case> cases{
+      {"0.1 0 -0.2", std::array{0.1, 0.0, -0.2}},
+      {" +1\t2e-3\n-3.5e2 and more", std::array{1.0, 2e-3, -350.0}},
+      {"1 2 3 4", std::array{1.0, 2.0, 3.0}},
+      {"1 2", std::nullopt},
+      {"", std::nullopt},
+      {"1,5 2 3", std::nullopt},
+      {"x 2 3", std::nullopt},
+  };
+  const model_testing::CommaDecimalLocales locales;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadThreeNumbers(c.text), c.numbers) << c.text;
+  }
+  const auto special = ReadThreeNumbers("nan inf -inf");
+  ASSERT_TRUE(special);
+  EXPECT_TRUE(std::isnan((*special)[0]));
+  EXPECT_EQ((*special)[1], kInf);
+  EXPECT_EQ((*special)[2], -kInf);
+}
+
+TEST(YamlReal, WritesSeventeenSignificantDigitsInEveryLocale) {
+  const model_testing::CommaDecimalLocales locales;
+  const std::vector<std::pair<double, std::string>> cases{
+      {0.1, "0.10000000000000001"}, {0.0, "0"},     {-0.2, "-0.20000000000000001"},
+      {1.5707963267948966, "1.5707963267948966"},   {1e-20, "9.9999999999999995e-21"},
+      {12345678.0, "12345678"},     {kNaN, ".nan"}, {kInf, ".inf"}, {-kInf, "-.inf"}};
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(YamlReal(value), text) << value;
+  }
+}
+
+tinyxml2::XMLElement& Parse(tinyxml2::XMLDocument& document, const std::string& text) {
+  EXPECT_EQ(document.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
+  return *document.FirstChildElement("robot");
+}
+
+const char* kRobot = R"(<robot name='r'>
+  <joint name='a'><origin xyz='0.1 0 -0.2' rpy='0 0 1.5'/></joint>
+  <joint name='b'><origin xyz='1 2 3'/></joint>
+  <joint name='c'><origin xyz='4 5 6' rpy='7 8 9'/></joint>
+  <joint name='d'/>
+  <joint><origin xyz='9 9 9' rpy='9 9 9'/></joint>
+  <link name='a'><origin xyz='5 5 5' rpy='5 5 5'/></link>
+</robot>)";
+
+std::string OriginOf(const tinyxml2::XMLElement& joint) {
+  const tinyxml2::XMLElement* origin = joint.FirstChildElement("origin");
+  if (origin == nullptr) {
+    return "none";
+  }
+  const char* xyz = origin->Attribute("xyz");
+  const char* rpy = origin->Attribute("rpy");
+  return std::string(xyz ? xyz : "-") + "|" + (rpy ? rpy : "-");
+}
+
+TEST(CopyJointOrigins, CopiesIntoTheFirstTemplateJointOfEachName) {
+  tinyxml2::XMLDocument robot_document, template_document;
+  tinyxml2::XMLElement& robot = Parse(robot_document, kRobot);
+  tinyxml2::XMLElement& template_robot = Parse(template_document, R"(<robot name='t'>
+    <joint name='a' type='revolute'><origin xyz='-1 -1 -1'/><axis xyz='0 0 1'/></joint>
+    <joint name='a'><origin xyz='-2 -2 -2' rpy='-2 -2 -2'/></joint>
+    <joint name='b'><origin xyz='-3 -3 -3' rpy='-3 -3 -3'/></joint>
+    <joint name='c'/>
+    <joint name='c'><origin xyz='-4 -4 -4' rpy='-4 -4 -4'/></joint>
+    <joint name='e'><origin xyz='-5 -5 -5' rpy='-5 -5 -5'/></joint>
+    <joint><origin xyz='-6 -6 -6' rpy='-6 -6 -6'/></joint>
+  </robot>)");
+  CopyJointOrigins(robot, template_robot);
+  std::vector<std::string> origins;
+  for (const tinyxml2::XMLElement* joint = template_robot.FirstChildElement("joint"); joint != nullptr;
+       joint = joint->NextSiblingElement("joint")) {
+    origins.push_back(OriginOf(*joint));
+  }
+  const std::vector<std::string> expected{"0.1 0 -0.2|0 0 1.5", "-2 -2 -2|-2 -2 -2", "-3 -3 -3|-3 -3 -3", "none",
+                                          "-4 -4 -4|-4 -4 -4",  "-5 -5 -5|-5 -5 -5", "-6 -6 -6|-6 -6 -6"};
+  EXPECT_EQ(origins, expected);
+  EXPECT_STREQ(template_robot.FirstChildElement("joint")->FirstChildElement("axis")->Attribute("xyz"), "0 0 1");
+}
+
+TEST(WriteJointOrigins, WritesTheListedJointsAsNumbers) {
+  tinyxml2::XMLDocument robot_document;
+  const tinyxml2::XMLElement& robot = Parse(robot_document, kRobot);
+  YAML::Node kinematics = YAML::Load("{a: {note: kept, x: 9}, b: {}, d: {x: 1}, e: {x: 2}, f: ~}");
+  EXPECT_EQ(WriteJointOrigins(robot, kinematics, "Model::SyncKinematicsYAML"), 2U);
+  YAML::Emitter out;
+  out << YAML::Flow << kinematics;
+  EXPECT_STREQ(out.c_str(),
+               "{a: {note: kept, x: 0.10000000000000001, y: 0, z: -0.20000000000000001, roll: 0, pitch: 0, yaw: 1.5}, "
+               "b: {x: 1, y: 2, z: 3}, d: {x: 1}, e: {x: 2}, f: ~}");
+  EXPECT_EQ(kinematics["a"]["z"].as<double>(), -0.2);
+}
+
+TEST(WriteJointOrigins, RefusesShortOriginsAndEntriesThatAreNoMap) {
+  tinyxml2::XMLDocument robot_document;
+  const tinyxml2::XMLElement& robot =
+      Parse(robot_document, "<robot><joint name='a'><origin xyz='1 2 3' rpy='0 0'/></joint>"
+                            "<joint name='b'><origin xyz='1 2 3'/></joint></robot>");
+  struct Case {
+    const char* yaml;
+    const char* message;
+  };
+  for (const Case& c : {Case{"{a: {}}", "[zantic::uvo::Model::SyncKinematicsYAML] The origin of joint [a] does not "
+                                        "hold three numbers in <rpy>"},
+                        Case{"{b: [1, 2]}", "[zantic::uvo::Model::SyncKinematicsYAML] The entry of joint [b] is not a map"},
+                        Case{"{b: 3}", "[zantic::uvo::Model::SyncKinematicsYAML] The entry of joint [b] is not a map"}}) {
+    YAML::Node kinematics = YAML::Load(c.yaml);
+    try {
+      WriteJointOrigins(robot, kinematics, "Model::SyncKinematicsYAML");
+      ADD_FAILURE() << "accepted " << c.yaml;
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+class ReplaceFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() / ("zantic_replace_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
+  const std::filesystem::path path = directory_ / "template.yaml";
+  std::ofstream(path) << "a much longer old content than the new one\n";
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(ReplaceFile(path.string(), "new"));
+  std::stringstream content;
+  content << std::ifstream(path).rdbuf();
+  EXPECT_EQ(content.str(), "new");
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640U);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 1);
+}
+
+TEST_F(ReplaceFileTest, FailsWithoutTouchingAnythingWhereItCannotWrite) {
+  EXPECT_FALSE(ReplaceFile((directory_ / "missing" / "template.yaml").string(), "new"));
+  const std::filesystem::path path = directory_ / "template.yaml";
+  std::ofstream(path) << "old";
+  ::chmod(directory_.c_str(), 0500);
+  const bool replaced = ReplaceFile(path.string(), "new");
+  ::chmod(directory_.c_str(), 0700);
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root writes into a read-only folder";
+  }
+  EXPECT_FALSE(replaced);
+  std::stringstream content;
+  content << std::ifstream(path).rdbuf();
+  EXPECT_EQ(content.str(), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 1);
+}
+
+}  // namespace
+}  // namespace zantic::uvo_impl
