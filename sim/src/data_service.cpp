@@ -1,5 +1,9 @@
 #include "zantic/sim/data_service.hpp"
 
+#include <optional>
+
+#include "zantic/sim/arm_measures.hpp"
+
 namespace zantic::sim {
 
 std::string AnswerDataService(const SimState& state, const zantic_qel_msgs::msg::RPCRequest& request,
@@ -18,7 +22,11 @@ std::string AnswerDataService(const SimState& state, const zantic_qel_msgs::msg:
       reply.string_values() = state.tasks.PlanInfo(now, state.velocity_scale);
       break;
     case 8:
-      reply.float_values().assign(kConfigurationScore.begin(), kConfigurationScore.end());
+      if (const std::optional<std::array<float, 8>> measures = ConfigurationMeasures(state)) {
+        reply.float_values().assign(measures->begin(), measures->end());
+      } else {
+        refusal = "the arm description cannot be read";
+      }
       break;
     default:
       refusal = "unknown command " + std::to_string(request.cmd_id());

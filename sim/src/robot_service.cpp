@@ -1,7 +1,11 @@
 #include "zantic/sim/robot_service.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+
+#include "zantic/sim/arm_measures.hpp"
 
 namespace zantic::sim {
 namespace {
@@ -178,14 +182,17 @@ std::string FlagCommand(Exchange& x) {
   return Refuse(x.first_int() != 0 && x.first_int() != 1, "flag " + std::to_string(x.first_int()) + " is not 0 or 1");
 }
 
-// Reachable when the target lies within the arm's reach of the base; the
-// joint positions found are the seed.
+// The arm's own search for joint positions that reach the pose.
 std::string Reachable(Exchange& x) {
-  constexpr double kReach = 1.0;
   const auto& floats = x.request.float_params();
-  const double distance = std::hypot(floats[0], floats[1], floats[2]);
-  x.reply.int_values() = {distance <= kReach ? 1 : 0};
-  x.reply.float_values().assign(floats.begin() + 7, floats.end());
+  std::array<double, 7> pose{};
+  std::copy(floats.begin(), floats.begin() + 7, pose.begin());
+  const std::optional<Reach> reach = ReachPose(x.state, pose, std::vector<double>(floats.begin() + 7, floats.end()));
+  if (!reach) {
+    return "the arm description cannot be read";
+  }
+  x.reply.int_values() = {reach->reachable ? 1 : 0};
+  x.reply.float_values().assign(reach->positions.begin(), reach->positions.end());
   return kDone;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@
 #include "log_lines.hpp"
 #include "sim_rig.hpp"
 #include "wait_until.hpp"
-#include "zantic/sim/data_service.hpp"
+#include "zantic/sim/arm_measures.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
@@ -42,8 +44,11 @@ TEST_F(DataServiceOverWire, VersionPrimitiveStatesPlanInformationAndConfiguratio
   std::array<double, 3> first{};
   std::array<double, 3> second{};
   ASSERT_EQ(rpc.RequestConfigurationScore(first, second), kOk);
-  EXPECT_EQ(first[0], static_cast<double>(sim::kConfigurationScore[2]));
-  EXPECT_EQ(second[2], static_cast<double>(sim::kConfigurationScore[7]));
+  std::optional<std::array<float, 8>> measures;
+  robot().WithState([&](sim::SimState& state) { measures = sim::ConfigurationMeasures(state); });
+  ASSERT_TRUE(measures);
+  EXPECT_EQ(first[0], static_cast<double>((*measures)[2]));
+  EXPECT_EQ(second[2], static_cast<double>((*measures)[7]));
 }
 
 TEST_F(DataServiceOverWire, FailuresAreReportedAfterASingleRequest) {

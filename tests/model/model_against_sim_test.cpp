@@ -17,6 +17,7 @@
 #include <kdl/chaindynparam.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,9 @@
 
 #include "comma_locale.hpp"
 #include "kdl_chain.hpp"
+#include "model/configuration_score.hpp"
 #include "rbd_test_support.hpp"
+#include "zantic/sim/arm_measures.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/model.hpp"
 #include "zantic/uvo/robot.hpp"
@@ -330,18 +333,37 @@ TEST_F(ModelAgainstSim, ReachableRefusesASeedOfWrongSizeBeforeAsking) {
 }
 
 TEST_F(ModelAgainstSim, TheRobotAnswersReachabilityAndTheConfigurationScore) {
-  const auto [reachable, positions] =
-      model_->reachable({0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(7, 0.1), false);
+  const std::array<double, 7> pose{0.3, 0.1, 0.5, 0.0, 1.0, 0.0, 0.0};
+  const auto [reachable, positions] = model_->reachable(pose, std::vector<double>(7, 0.3), false);
   EXPECT_TRUE(reachable);
-  EXPECT_EQ(positions.size(), 7U);
+  ASSERT_EQ(positions.size(), 7U);
+  model_->Update(positions, std::vector<double>(7, 0.0));
+  const Eigen::Isometry3d flange = model_->T("flange");
+  EXPECT_LT((flange.translation() - Eigen::Vector3d(0.3, 0.1, 0.5)).norm(), 1e-4);
+  EXPECT_LT((flange.linear() - Eigen::Quaterniond(0.0, 1.0, 0.0, 0.0).toRotationMatrix()).norm(), 1e-4);
+
+  std::optional<std::array<float, 8>> measures;
+  sim_->WithState([&](sim::SimState& state) { measures = sim::ConfigurationMeasures(state); });
+  ASSERT_TRUE(measures);
   const auto [first, second] = model_->configuration_score();
-  EXPECT_GE(first, 0.0);
-  EXPECT_LE(first, 100.0);
-  EXPECT_GE(second, 0.0);
-  EXPECT_LE(second, 100.0);
+  EXPECT_EQ(first, uvo_impl::ConfigurationScore((*measures)[4], (*measures)[7]).first);
+  EXPECT_EQ(second, uvo_impl::ConfigurationScore((*measures)[4], (*measures)[7]).second);
+
   sim_->faults(sim::Service::kUvo).SetFailure(kReachable, true);
-  EXPECT_THROW(model_->reachable({0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(7, 0.1), false),
-               std::runtime_error);
+  sim_->faults(sim::Service::kQel).SetFailure(8, true);
+  try {
+    model_->reachable(pose, std::vector<double>(7, 0.3), false);
+    ADD_FAILURE() << "no failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "[zantic::uvo::Model::reachable] No reply from the robot");
+  }
+  try {
+    model_->configuration_score();
+    ADD_FAILURE() << "no failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "[zantic::uvo::Model::configuration_score] No reply from the robot");
+  }
+  sim_->faults(sim::Service::kQel).Clear();
 }
 
 std::string ReadText(const std::filesystem::path& path) {

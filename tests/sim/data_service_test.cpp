@@ -1,6 +1,7 @@
 // The data service of the simulated robot, answered without DDS.
 #include <gtest/gtest.h>
 
+#include "zantic/sim/arm_description.hpp"
 #include "zantic/sim/data_service.hpp"
 #include "zantic/sim/sim_options.hpp"
 
@@ -11,7 +12,9 @@ using namespace std::chrono_literals;
 
 class SimDataServiceTest : public testing::Test {
  protected:
-  SimDataServiceTest() : state_(CompleteOptions(SimOptions{}), start_) {}
+  SimDataServiceTest() : state_(CompleteOptions(SimOptions{}), start_) {
+    LoadArmDescription(state_.options().data_dir, state_.options().serial_number, state_.descriptions);
+  }
 
   zantic_qel_msgs::msg::RPCReply Ask(std::uint16_t cmd, std::chrono::milliseconds after = 0ms) {
     zantic_qel_msgs::msg::RPCRequest request;

@@ -2,6 +2,8 @@
 // forms a client relies on, the layouts it must send, and the state changes.
 #include <gtest/gtest.h>
 
+#include "zantic/sim/arm_description.hpp"
+#include "zantic/sim/arm_measures.hpp"
 #include "zantic/sim/robot_service.hpp"
 #include "zantic/sim/sim_options.hpp"
 
@@ -281,14 +283,21 @@ TEST_F(SimRobotServiceTest, PtpSettingsRoundTrip) {
   EXPECT_FALSE(Ask(MakeRequest(112, {1, 3, 0}, {}, {"UTC+1"})).success());
 }
 
-TEST_F(SimRobotServiceTest, ReachabilityAnswersOneIntegerAndTheSeed) {
+TEST_F(SimRobotServiceTest, ReachabilityIsTheArmsOwnSearchFromTheSeed) {
   std::vector<float> floats{0.3F, 0.2F, 0.4F, 1.0F, 0.0F, 0.0F, 0.0F};
   const std::vector<float> seed{0.1F, 0.2F, 0.3F, 0.4F, 0.5F, 0.6F, 0.7F};
   floats.insert(floats.end(), seed.begin(), seed.end());
-  const Reply near = Ask(MakeRequest(10, {1}, floats));
-  EXPECT_EQ(near.int_values(), std::vector<std::int32_t>{1});
-  EXPECT_EQ(near.float_values(), seed);
-  floats[0] = 3.0F;
+  EXPECT_FALSE(Ask(MakeRequest(10, {1}, floats)).success()) << "no description loaded";
+  LoadArmDescription(state_.options().data_dir, state_.options().serial_number, state_.descriptions);
+  for (const float x : {0.3F, 3.0F}) {
+    floats[0] = x;
+    const Reply reply = Ask(MakeRequest(10, {1}, floats));
+    const std::optional<Reach> reach = ReachPose(state_, {x, 0.2F, 0.4F, 1.0, 0.0, 0.0, 0.0},
+                                                 std::vector<double>(seed.begin(), seed.end()));
+    ASSERT_TRUE(reach);
+    EXPECT_EQ(reply.int_values(), std::vector<std::int32_t>{reach->reachable ? 1 : 0}) << x;
+    EXPECT_EQ(reply.float_values(), std::vector<float>(reach->positions.begin(), reach->positions.end())) << x;
+  }
   EXPECT_EQ(Ask(MakeRequest(10, {1}, floats)).int_values(), std::vector<std::int32_t>{0});
 }
 
