@@ -132,22 +132,23 @@ void Model::Impl::Update(const std::vector<double>& positions, const std::vector
   uvo_impl::rbd::forwardVelocity(state.multibody, state.configuration);
 }
 
-Eigen::MatrixXd Model::Impl::Jacobian(const std::string& link_name) {
+Eigen::MatrixXd Model::Impl::FullJacobian(const std::string& link_name, const char* scope, bool derivative) {
   std::lock_guard lock(mutex_);
   uvo_impl::ModelState& state = *state_;
-  uvo_impl::rbd::Jacobian& jacobian = state.jacobians[BodyOf(link_name, "Model::J")];
+  uvo_impl::rbd::Jacobian& jacobian = state.jacobians[BodyOf(link_name, scope)];
+  const Eigen::MatrixXd& path = derivative ? jacobian.jacobianDot(state.multibody, state.configuration)
+                                           : jacobian.jacobian(state.multibody, state.configuration);
   Eigen::MatrixXd result;
-  jacobian.fullJacobian(state.multibody, jacobian.jacobian(state.multibody, state.configuration), result);
+  jacobian.fullJacobian(state.multibody, path, result);
   return result;
 }
 
+Eigen::MatrixXd Model::Impl::Jacobian(const std::string& link_name) {
+  return FullJacobian(link_name, "Model::J", false);
+}
+
 Eigen::MatrixXd Model::Impl::JacobianDot(const std::string& link_name) {
-  std::lock_guard lock(mutex_);
-  uvo_impl::ModelState& state = *state_;
-  uvo_impl::rbd::Jacobian& jacobian = state.jacobians[BodyOf(link_name, "Model::dJ")];
-  Eigen::MatrixXd result;
-  jacobian.fullJacobian(state.multibody, jacobian.jacobianDot(state.multibody, state.configuration), result);
-  return result;
+  return FullJacobian(link_name, "Model::dJ", true);
 }
 
 Eigen::Isometry3d Model::Impl::Pose(const std::string& link_name) {

@@ -62,6 +62,10 @@ class Model::Impl {
   // its element "robot"; std::runtime_error tagged with `scope` on failure.
   const tinyxml2::XMLElement& DownloadRobotElement(tinyxml2::XMLDocument& document, const char* scope) const;
 
+  // The Jacobian of `link_name` (its time derivative when `derivative`) over
+  // every degree of freedom; the lookup fails tagged with `scope`.
+  Eigen::MatrixXd FullJacobian(const std::string& link_name, const char* scope, bool derivative);
+
   // The body of `link_name`; std::invalid_argument tagged with `scope` when
   // there is none.
   int BodyOf(const std::string& link_name, const char* scope) const;
