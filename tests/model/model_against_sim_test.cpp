@@ -366,6 +366,24 @@ TEST_F(ModelAgainstSim, TheRobotAnswersReachabilityAndTheConfigurationScore) {
   sim_->faults(sim::Service::kQel).Clear();
 }
 
+TEST(ModelOfADawnreach, IsRefusedBeforeAnyRequest) {
+  sim::SimOptions options;
+  options.serial_number = "Dawnreach-SIM0001";
+  options.arm_joints = 3;
+  sim::SimulatedRobot sim(options);
+  const Robot robot(options.serial_number, {"127.0.0.1"}, false);
+  const std::size_t tool_requests = sim.log().CountRequests(sim::Service::kUvo, 34);
+  const std::size_t downloads = sim.log().CountRequests(sim::Service::kUvo, kDownload);
+  try {
+    Model model(robot, kGravity);
+    FAIL() << "built a model";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ(error.what(), "[zantic::uvo::Model] Dawnreach is not supported");
+  }
+  EXPECT_EQ(sim.log().CountRequests(sim::Service::kUvo, 34), tool_requests);
+  EXPECT_EQ(sim.log().CountRequests(sim::Service::kUvo, kDownload), downloads);
+}
+
 std::string ReadText(const std::filesystem::path& path) {
   std::stringstream content;
   content << std::ifstream(path, std::ios::binary).rdbuf();
