@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace zantic::uvo_impl {
@@ -27,7 +29,15 @@ bool WriteAll(int descriptor, std::string_view content) {
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, std::string_view content) {
+bool ReplaceFile(const std::string& link_or_path, std::string_view content) {
+  // A symbolic link keeps pointing at the file, which is replaced beside itself.
+  std::error_code error;
+  const std::string path = std::filesystem::is_symlink(link_or_path, error)
+                               ? std::filesystem::canonical(link_or_path, error).string()
+                               : link_or_path;
+  if (error) {
+    return false;
+  }
   std::string temporary = path + ".XXXXXX";
   std::vector<char> pattern(temporary.begin(), temporary.end());
   pattern.push_back('\0');

@@ -260,6 +260,19 @@ TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 1);
 }
 
+TEST_F(ReplaceFileTest, ReplacesTheFileBehindASymbolicLink) {
+  const std::filesystem::path file = directory_ / "template.urdf";
+  const std::filesystem::path link = directory_ / "link.urdf";
+  std::ofstream(file) << "old";
+  std::filesystem::create_symlink(file.filename(), link);
+  ASSERT_TRUE(ReplaceFile(link.string(), "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::stringstream content;
+  content << std::ifstream(file).rdbuf();
+  EXPECT_EQ(content.str(), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 2);
+}
+
 TEST_F(ReplaceFileTest, FailsWithoutTouchingAnythingWhereItCannotWrite) {
   EXPECT_FALSE(ReplaceFile((directory_ / "missing" / "template.yaml").string(), "new"));
   const std::filesystem::path path = directory_ / "template.yaml";
