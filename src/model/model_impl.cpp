@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "base/logger.hpp"
+#include "client/robot_service_commands.hpp"
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/file_replacement.hpp"
@@ -22,7 +23,6 @@ using uvo_impl::Tagged;
 namespace {
 
 constexpr const char* kFlange = "Flange";
-constexpr std::uint16_t kDownloadDescription = 5;
 
 void RequireSize(const std::vector<double>& values, int dof, const char* name, const char* scope) {
   if (static_cast<std::int32_t>(values.size()) != dof) {
@@ -90,7 +90,7 @@ void Model::Impl::Reload() {
 uvo_impl::RpcResult Model::Impl::GetUrdfContent(std::string& content) const {
   const std::string name = access_.robot->info().serial_num + ".urdf";
   std::vector<std::uint8_t> bytes;
-  uvo_impl::RpcResult result = access_.client->operations_rpc.DownloadFile(kDownloadDescription, name, bytes);
+  uvo_impl::RpcResult result = access_.client->operations_rpc.DownloadFile(uvo_impl::robot_command::kDownloadRobotDescription, name, bytes);
   if (result.first) {
     content.assign(bytes.begin(), bytes.end());
   }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "comma_locale.hpp"
+#include "client/robot_service_commands.hpp"
 #include "kdl_chain.hpp"
 #include "model/configuration_score.hpp"
 #include "rbd_test_support.hpp"
@@ -41,8 +42,9 @@ using uvo_impl::rbd::testing::arm7Urdf;
 using uvo_impl::rbd::testing::randomVector;
 
 constexpr double kTolerance = 1e-12;
-constexpr std::uint16_t kDownload = 5;
-constexpr std::uint16_t kReachable = 10;
+constexpr std::uint16_t kDownload = uvo_impl::robot_command::kDownloadRobotDescription;
+constexpr std::uint16_t kReachable = uvo_impl::robot_command::kReachable;
+constexpr std::uint16_t kActiveTool = uvo_impl::robot_command::kActiveToolParams;
 const Eigen::Vector3d kGravity(0.0, 0.0, -9.81);
 
 std::vector<double> ToStd(const Eigen::VectorXd& values) { return {values.data(), values.data() + values.size()}; }
@@ -304,7 +306,7 @@ TEST_F(ModelAgainstSim, AToolOnADescriptionWithoutFlangeLeavesTheModelAsItWas) {
 
 TEST_F(ModelAgainstSim, FailedRequestsLeaveTheModelAsItWas) {
   const Answers before = AnswersOf(*model_);
-  for (const auto& [cmd, message] : {std::pair<std::uint16_t, const char*>{34, "Failed to sync tool model data from server"},
+  for (const auto& [cmd, message] : {std::pair<std::uint16_t, const char*>{kActiveTool, "Failed to sync tool model data from server"},
                                      {kDownload, "Failed to sync robot model data from server"}}) {
     sim_->faults(sim::Service::kUvo).SetFailure(cmd, true);
     try {
@@ -350,7 +352,7 @@ TEST_F(ModelAgainstSim, TheRobotAnswersReachabilityAndTheConfigurationScore) {
   EXPECT_EQ(second, uvo_impl::ConfigurationScore((*measures)[4], (*measures)[7]).second);
 
   sim_->faults(sim::Service::kUvo).SetFailure(kReachable, true);
-  sim_->faults(sim::Service::kQel).SetFailure(8, true);
+  sim_->faults(sim::Service::kQel).SetFailure(uvo_impl::data_command::kConfigurationScore, true);
   try {
     model_->reachable(pose, std::vector<double>(7, 0.3), false);
     ADD_FAILURE() << "no failure";
@@ -372,7 +374,7 @@ TEST(ModelOfADawnreach, IsRefusedBeforeAnyRequest) {
   options.arm_joints = 3;
   sim::SimulatedRobot sim(options);
   const Robot robot(options.serial_number, {"127.0.0.1"}, false);
-  const std::size_t tool_requests = sim.log().CountRequests(sim::Service::kUvo, 34);
+  const std::size_t tool_requests = sim.log().CountRequests(sim::Service::kUvo, kActiveTool);
   const std::size_t downloads = sim.log().CountRequests(sim::Service::kUvo, kDownload);
   try {
     Model model(robot, kGravity);
@@ -380,7 +382,7 @@ TEST(ModelOfADawnreach, IsRefusedBeforeAnyRequest) {
   } catch (const std::logic_error& error) {
     EXPECT_STREQ(error.what(), "[zantic::uvo::Model] Dawnreach is not supported");
   }
-  EXPECT_EQ(sim.log().CountRequests(sim::Service::kUvo, 34), tool_requests);
+  EXPECT_EQ(sim.log().CountRequests(sim::Service::kUvo, kActiveTool), tool_requests);
   EXPECT_EQ(sim.log().CountRequests(sim::Service::kUvo, kDownload), downloads);
 }
 
