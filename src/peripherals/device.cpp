@@ -82,13 +82,11 @@ void Device::Command(const std::string& name, const std::map<std::string, Device
   pimpl_->RequireDevice(name, kScope);
   const auto lists = uvo_impl::EncodeDeviceCommand(commands);
   if (!lists) {
-    throw std::logic_error(
-        uvo_impl::Tagged(kScope, "Input parameter [commands] contains unsupported data type"));
+    throw std::logic_error(uvo_impl::Tagged(kScope, "Input parameter [commands] contains unsupported data type"));
   }
-  RequireDelivered(
-      pimpl_->client->operations_rpc.SendRequest(robot_command::kDeviceCommand, name, lists->ints, lists->floats,
-                                                 lists->texts),
-      kScope);
+  RequireDelivered(pimpl_->client->operations_rpc.SendRequest(robot_command::kDeviceCommand, name, lists->ints,
+                                                              lists->floats, lists->texts),
+                   kScope);
 }
 
 }  // namespace zantic::uvo

@@ -95,11 +95,21 @@ class FileIO::Impl {
     }
   }
 
+  // The robot's description, named after its serial number.
+  std::vector<std::uint8_t> DownloadDescription(std::string_view scope) const {
+    std::vector<std::uint8_t> bytes;
+    const std::string name = access.robot->info().serial_num + ".urdf";
+    if (!rpc().DownloadFile(robot_command::kDownloadRobotDescription, name, bytes).first) {
+      throw std::runtime_error(Tagged(scope, "Failed to obtain URDF"));
+    }
+    return bytes;
+  }
+
   // A trajectory file listed on the robot.
   std::vector<std::uint8_t> DownloadTrajFile(const std::string& file_name) const {
     constexpr std::string_view kScope = "FileIO::DownloadTrajFile";
-    uvo_impl::RequireListed(List(robot_command::kTrajFileList, "FileIO::traj_files_list"), file_name,
-                            "trajectory file", kScope);
+    uvo_impl::RequireListed(List(robot_command::kTrajFileList, "FileIO::traj_files_list"), file_name, "trajectory file",
+                            kScope);
     return Download(robot_command::kDownloadTrajFile, file_name, "Failed to download trajectory file", kScope);
   }
 
@@ -167,22 +177,14 @@ void FileIO::DownloadProject(const std::string& project_name, const std::string&
 
 void FileIO::DownloadCollisionMesh(const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadCollisionMesh";
-  std::vector<std::uint8_t> description;
-  if (!pimpl_->rpc()
-           .DownloadFile(robot_command::kDownloadRobotDescription, pimpl_->access.robot->info().serial_num + ".urdf",
-                         description)
-           .first) {
-    throw std::runtime_error(Tagged(kScope, "Failed to obtain URDF"));
-  }
-  const std::map<std::string, std::string> meshes = uvo_impl::CollisionMeshesOf(description);
+  const std::map<std::string, std::string> meshes = uvo_impl::CollisionMeshesOf(pimpl_->DownloadDescription(kScope));
   CreateDirectories(save_dir, kScope);
   for (const auto& [link, mesh] : meshes) {
     const fs::path local_file = uvo_impl::LocalMeshFile(save_dir, link, mesh);
     SaveFile(local_file,
              pimpl_->Download(robot_command::kDownloadCollisionMesh, mesh, "Failed to download mesh file", kScope),
              kScope);
-    base::Logger::instance().Debug("[zantic::uvo::FileIO::DownloadCollisionMesh] Saved file [{}]",
-                                   local_file.string());
+    base::Logger::instance().Debug("[zantic::uvo::FileIO::DownloadCollisionMesh] Saved file [{}]", local_file.string());
   }
 }
 

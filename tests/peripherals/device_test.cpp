@@ -9,18 +9,14 @@
 #include <functional>
 #include <stdexcept>
 
+#include "client/robot_service_commands.hpp"
 #include "peripheral_rig.hpp"
 
 namespace zantic::uvo {
 namespace {
 
+namespace robot_command = uvo_impl::robot_command;
 using test::ExpectThrowWithMessage;
-
-constexpr std::uint16_t kDeviceList = 40;
-constexpr std::uint16_t kEnableDevice = 41;
-constexpr std::uint16_t kDeviceCommand = 42;
-constexpr std::uint16_t kDeviceParamNames = 43;
-constexpr std::uint16_t kDeviceStatus = 45;
 
 class DeviceAgainstSim : public test::PeripheralSuite {};
 
@@ -28,7 +24,7 @@ TEST_F(DeviceAgainstSim, ConstructionFetchesTheListOnceAndNamesAreCheckedAgainst
   const std::uint64_t before = TotalRequests();
   Device device(robot());
   EXPECT_EQ(TotalRequests(), before + 1);
-  EXPECT_EQ(LastRequest(kDeviceList).cmd_id, kDeviceList);
+  EXPECT_EQ(LastRequest(robot_command::kDeviceList).cmd_id, robot_command::kDeviceList);
   EXPECT_EQ(device.list(), (std::vector<std::string>{"SimGripper", "SimSensor", "SimLegacyIo"}));
   EXPECT_TRUE(device.exist("SimSensor"));
   for (const std::string name : {"simsensor", "SimSensor ", "Sim", ""}) {
@@ -59,22 +55,22 @@ TEST_F(DeviceAgainstSim, EnableDisableAndStatus) {
   EXPECT_FALSE(device.connected("SimLegacyIo"));
 
   device.Enable("SimSensor");
-  const sim::RequestRecord enable = LastRequest(kEnableDevice);
+  const sim::RequestRecord enable = LastRequest(robot_command::kEnableDevice);
   EXPECT_EQ(enable.text, "SimSensor");
   EXPECT_EQ(enable.ints, (std::vector<std::int32_t>{1}));
   EXPECT_TRUE(enable.floats.empty() && enable.strings.empty());
   EXPECT_TRUE(device.enabled("SimSensor"));
-  EXPECT_EQ(LastRequest(kDeviceStatus).strings, (std::vector<std::string>{"SimSensor"}));
+  EXPECT_EQ(LastRequest(robot_command::kDeviceStatus).strings, (std::vector<std::string>{"SimSensor"}));
 
   device.Disable("SimSensor");
-  EXPECT_EQ(LastRequest(kEnableDevice).ints, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(LastRequest(robot_command::kEnableDevice).ints, (std::vector<std::int32_t>{0}));
   EXPECT_FALSE(device.enabled("SimSensor"));
 }
 
 TEST_F(DeviceAgainstSim, AStatusReplyOfFewerThanTwoIntegersIsNoReply) {
   Device device(robot());
   for (const auto malformed : {sim::MalformedReply::kMissingLastEntry, sim::MalformedReply::kEmptyLists}) {
-    faults().SetMalformed(kDeviceStatus, malformed);
+    faults().SetMalformed(robot_command::kDeviceStatus, malformed);
     ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.enabled("SimSensor"); },
                                                "[zantic::uvo::Device::enabled] No reply from the robot");
     ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.connected("SimSensor"); },
@@ -92,7 +88,7 @@ TEST_F(DeviceAgainstSim, ParametersOfEveryKindReadBack) {
       {"frames", std::vector<std::string>{"TCP", "WORLD"}},
   };
   EXPECT_EQ(device.params("SimSensor"), expected) << "an empty parameter and an unsupported one are left out";
-  EXPECT_EQ(LastRequest(kDeviceParamNames).strings, (std::vector<std::string>{"SimSensor"}));
+  EXPECT_EQ(LastRequest(robot_command::kDeviceParamNames).strings, (std::vector<std::string>{"SimSensor"}));
 
   const auto gripper = device.params("SimGripper");
   ASSERT_TRUE(gripper.contains("maxWidth"));
@@ -103,10 +99,10 @@ TEST_F(DeviceAgainstSim, FailedRequestsRaiseTheOperationsErrors) {
   Device device(robot());
   ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.params("SimLegacyIo"); },
                                              "[zantic::uvo::Device::params] Failed to deliver the request");
-  faults().SetFailure(kDeviceParamNames, true);
+  faults().SetFailure(robot_command::kDeviceParamNames, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.params("SimSensor"); },
                                              "[zantic::uvo::Device::params] Failed to deliver the request");
-  faults().SetFailure(kEnableDevice, true);
+  faults().SetFailure(robot_command::kEnableDevice, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { device.Enable("SimSensor"); },
                                              "[zantic::uvo::Device::Enable] Failed to deliver the request");
   ExpectThrowWithMessage<std::runtime_error>([&] { device.Disable("SimSensor"); },
@@ -114,7 +110,7 @@ TEST_F(DeviceAgainstSim, FailedRequestsRaiseTheOperationsErrors) {
   // The simulated robot refuses commands to a disabled device.
   ExpectThrowWithMessage<std::runtime_error>([&] { device.Command("SimSensor", {}); },
                                              "[zantic::uvo::Device::Command] Failed to deliver the request");
-  faults().SetFailure(kDeviceList, true);
+  faults().SetFailure(robot_command::kDeviceList, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { Device refused(robot()); },
                                              "[zantic::uvo::Device] Failed to initialize device list");
 }
@@ -123,7 +119,7 @@ TEST_F(DeviceAgainstSim, ACommandTravelsInKeyOrderWithItsKinds) {
   Device device(robot());
   device.Enable("SimSensor");
   device.Command("SimSensor", {{"rate", 0.1}, {"channels", 3}, {"active", true}});
-  const sim::RequestRecord command = LastRequest(kDeviceCommand);
+  const sim::RequestRecord command = LastRequest(robot_command::kDeviceCommand);
   EXPECT_EQ(command.text, "SimSensor");
   EXPECT_EQ(command.strings, (std::vector<std::string>{"active<bool>", "channels<int>", "rate<double>"}));
   EXPECT_EQ(command.ints, (std::vector<std::int32_t>{1, 3, 0}));
@@ -131,7 +127,7 @@ TEST_F(DeviceAgainstSim, ACommandTravelsInKeyOrderWithItsKinds) {
   EXPECT_TRUE(command.refusal.empty()) << command.refusal;
 
   device.Command("SimSensor", {});
-  const sim::RequestRecord empty = LastRequest(kDeviceCommand);
+  const sim::RequestRecord empty = LastRequest(robot_command::kDeviceCommand);
   EXPECT_TRUE(empty.ints.empty() && empty.floats.empty() && empty.strings.empty());
   device.Disable("SimSensor");
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "client/robot_service_commands.hpp"
 #include "peripheral_rig.hpp"
 #include "wait_until.hpp"
 #include "zantic/sim/file_store.hpp"
@@ -20,14 +21,8 @@ namespace zantic::uvo {
 namespace {
 
 namespace fs = std::filesystem;
+namespace robot_command = uvo_impl::robot_command;
 using test::ExpectThrowWithMessage;
-
-constexpr std::uint16_t kDownloadDescription = 5;
-constexpr std::uint16_t kTrajFileList = 60;
-constexpr std::uint16_t kUploadTrajFile = 61;
-constexpr std::uint16_t kDownloadTrajFile = 62;
-constexpr std::uint16_t kUploadProject = 64;
-constexpr std::uint16_t kDownloadCollisionMesh = 66;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -93,7 +88,7 @@ TEST_F(FileIOAgainstSim, ListsAndDownloadsOfTrajectoryFiles) {
   EXPECT_NE(std::find(projects.begin(), projects.end(), "demo"), projects.end());
 
   EXPECT_EQ(file_io.DownloadTrajFile("approach.traj"), "0 0 0\n");
-  EXPECT_EQ(LastRequest(kDownloadTrajFile).text, "approach.traj");
+  EXPECT_EQ(LastRequest(robot_command::kDownloadTrajFile).text, "approach.traj");
   EXPECT_EQ(file_io.DownloadTrajFile("empty.traj"), "");
 
   const fs::path save_dir = dir_ / "new" / "nested";
@@ -107,18 +102,18 @@ TEST_F(FileIOAgainstSim, ListsAndDownloadsOfTrajectoryFiles) {
 TEST_F(FileIOAgainstSim, AnUnlistedFileIsRefusedAfterTheListRequestAlone) {
   FileIO file_io(robot());
   const std::uint64_t before = TotalRequests();
-  const std::size_t lists = Requests(kTrajFileList).size();
+  const std::size_t lists = Requests(robot_command::kTrajFileList).size();
   ExpectThrowWithMessage<std::invalid_argument>(
       [&] { file_io.DownloadTrajFile("Approach.traj", dir_.string()); },
       "[zantic::uvo::FileIO::DownloadTrajFile] The specified trajectory file [Approach.traj] does not exist");
   EXPECT_EQ(TotalRequests(), before + 1);
-  EXPECT_EQ(Requests(kTrajFileList).size(), lists + 1);
+  EXPECT_EQ(Requests(robot_command::kTrajFileList).size(), lists + 1);
   ExpectThrowWithMessage<std::invalid_argument>(
       [&] { file_io.DownloadProject("dem", dir_.string()); },
       "[zantic::uvo::FileIO::DownloadProject] The specified project [dem] does not exist");
   EXPECT_TRUE(Tree(dir_).empty());
 
-  faults().SetFailure(kTrajFileList, true);
+  faults().SetFailure(robot_command::kTrajFileList, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { (void)file_io.DownloadTrajFile("approach.traj"); },
                                              "[zantic::uvo::FileIO::traj_files_list] No reply from the robot");
 }
@@ -127,7 +122,7 @@ TEST_F(FileIOAgainstSim, ADownloadWithAWrongCrcOrNameLeavesNoFile) {
   FileIO file_io(robot());
   const fs::path save_dir = dir_ / "out";
   for (const auto malformed : {sim::MalformedReply::kWrongFirstInteger, sim::MalformedReply::kWrongFirstText}) {
-    faults().SetMalformed(kDownloadTrajFile, malformed);
+    faults().SetMalformed(robot_command::kDownloadTrajFile, malformed);
     ExpectThrowWithMessage<std::runtime_error>(
         [&] { file_io.DownloadTrajFile("approach.traj", save_dir.string()); },
         "[zantic::uvo::FileIO::DownloadTrajFile] Failed to download trajectory file [approach.traj]");
@@ -162,7 +157,7 @@ TEST_F(FileIOAgainstSim, AnUploadedFileReadsBackWithItsCrc) {
   }
   WriteLocal(dir_ / "up.traj", bytes);
   file_io.UploadTrajFile(dir_.string(), "up.traj");
-  const sim::RequestRecord upload = LastRequest(kUploadTrajFile);
+  const sim::RequestRecord upload = LastRequest(robot_command::kUploadTrajFile);
   EXPECT_EQ(upload.text, "up.traj");
   EXPECT_EQ(upload.ints, (std::vector<std::int32_t>{static_cast<std::int32_t>(sim::Crc32(bytes))}));
   EXPECT_EQ(Stored(&sim::SimState::trajectories, "up.traj"), bytes);
@@ -170,7 +165,7 @@ TEST_F(FileIOAgainstSim, AnUploadedFileReadsBackWithItsCrc) {
   const std::string text = file_io.DownloadTrajFile("up.traj");
   EXPECT_EQ(Bytes(text.begin(), text.end()), bytes);
 
-  faults().SetFailure(kUploadTrajFile, true);
+  faults().SetFailure(robot_command::kUploadTrajFile, true);
   ExpectThrowWithMessage<std::runtime_error>(
       [&] { file_io.UploadTrajFile(dir_.string(), "up.traj"); },
       "[zantic::uvo::FileIO::UploadTrajFile] Failed to upload trajectory file [" + (dir_ / "up.traj").string() + "]");
@@ -206,9 +201,9 @@ TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
   fs::create_directories(project);
   WriteLocal(project / "cell.proj", {'P'});
   WriteLocal(project / "cell.plan", {'L', 0, 'L'});
-  const std::size_t uploads = Requests(kUploadProject).size();
+  const std::size_t uploads = Requests(robot_command::kUploadProject).size();
   file_io.UploadProject(project.string());
-  const auto requests = Requests(kUploadProject);
+  const auto requests = Requests(robot_command::kUploadProject);
   ASSERT_EQ(requests.size(), uploads + 2);
   EXPECT_EQ(requests[uploads].text, "cell.proj");
   EXPECT_EQ(requests[uploads + 1].text, "cell.plan");
@@ -216,7 +211,8 @@ TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
   EXPECT_NE(std::find(listed.begin(), listed.end(), "cell"), listed.end());
 
   file_io.DownloadProject("cell", (dir_ / "back").string());
-  EXPECT_EQ(Tree(dir_ / "back"), (std::vector<std::string>{"cell", "cell/.project", "cell/cell.plan", "cell/cell.proj"}));
+  EXPECT_EQ(Tree(dir_ / "back"),
+            (std::vector<std::string>{"cell", "cell/.project", "cell/cell.plan", "cell/cell.proj"}));
   EXPECT_EQ(ReadLocal(dir_ / "back" / "cell" / "cell.plan"), (Bytes{'L', 0, 'L'}));
   EXPECT_EQ(fs::file_size(dir_ / "back" / "cell" / ".project"), 0U);
 
@@ -224,7 +220,7 @@ TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
   ExpectThrowWithMessage<std::invalid_argument>(
       [&] { file_io.UploadProject(project.string()); },
       "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / "cell.plan").string() + "]");
-  EXPECT_EQ(Requests(kUploadProject).back().text, "cell.proj") << "the first file went before";
+  EXPECT_EQ(Requests(robot_command::kUploadProject).back().text, "cell.proj") << "the first file went before";
 }
 
 TEST_F(FileIOAgainstSim, AProjectIsUploadedOnlyInIdleMode) {
@@ -243,7 +239,7 @@ TEST_F(FileIOAgainstSim, CollisionMeshesAreSavedUnderTheirLinkNames) {
   FileIO file_io(robot());
   const fs::path save_dir = dir_ / "meshes";
   file_io.DownloadCollisionMesh(save_dir.string());
-  EXPECT_EQ(LastRequest(kDownloadDescription).text, DescriptionName());
+  EXPECT_EQ(LastRequest(robot_command::kDownloadRobotDescription).text, DescriptionName());
   // Each file is named after its link: the flange's mesh is link8.stl on the robot.
   std::map<std::string, std::string> expected{{"flange.stl", "link8.stl"}};
   for (int link = 0; link <= 7; ++link) {
@@ -254,17 +250,18 @@ TEST_F(FileIOAgainstSim, CollisionMeshesAreSavedUnderTheirLinkNames) {
     names.push_back(local);
   }
   EXPECT_EQ(Tree(save_dir), names);
-  EXPECT_EQ(LastRequest(kDownloadCollisionMesh).text, "generic_arm7/meshes/link7.stl") << "in link-name order";
+  EXPECT_EQ(LastRequest(robot_command::kDownloadCollisionMesh).text, "generic_arm7/meshes/link7.stl")
+      << "in link-name order";
   const fs::path sim_meshes = fs::path(ZANTIC_SIM_DATA_DIR) / "generic_arm7" / "meshes";
   for (const auto& [local, remote] : expected) {
     EXPECT_EQ(ReadLocal(save_dir / local), ReadLocal(sim_meshes / remote)) << local;
   }
 
-  faults().SetFailure(kDownloadCollisionMesh, true);
+  faults().SetFailure(robot_command::kDownloadCollisionMesh, true);
   ExpectThrowWithMessage<std::runtime_error>(
       [&] { file_io.DownloadCollisionMesh(save_dir.string()); },
       "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to download mesh file [generic_arm7/meshes/link8.stl]");
-  faults().SetFailure(kDownloadDescription, true);
+  faults().SetFailure(robot_command::kDownloadRobotDescription, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); },
                                              "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to obtain URDF");
 }
@@ -277,17 +274,20 @@ TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnyth
   fs::create_directories(parent);
   const fs::path save_dir = parent / "meshes";
   for (const std::string name : {"../x", "/abs", "a/b", ""}) {
-    const std::string urdf = "<robot name=\"r\"><link name=\"link0\"><collision><geometry><mesh "
-                             "filename=\"package://generic_arm7/meshes/link0.stl\"/></geometry></collision></link>"
-                             "<link name=\"" + name + "\"><collision><geometry><mesh "
-                             "filename=\"package://generic_arm7/meshes/link1.stl\"/></geometry></collision></link>"
-                             "</robot>";
+    const std::string urdf =
+        "<robot name=\"r\"><link name=\"link0\"><collision><geometry><mesh "
+        "filename=\"package://generic_arm7/meshes/link0.stl\"/></geometry></collision></link>"
+        "<link name=\"" +
+        name +
+        "\"><collision><geometry><mesh "
+        "filename=\"package://generic_arm7/meshes/link1.stl\"/></geometry></collision></link>"
+        "</robot>";
     Store(&sim::SimState::descriptions, DescriptionName(), Bytes(urdf.begin(), urdf.end()));
-    const std::size_t mesh_requests = Requests(kDownloadCollisionMesh).size();
+    const std::size_t mesh_requests = Requests(robot_command::kDownloadCollisionMesh).size();
     ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); },
                                                "[zantic::uvo::FileIO::DownloadCollisionMesh] Invalid link contained "
                                                "in URDF");
-    EXPECT_EQ(Requests(kDownloadCollisionMesh).size(), mesh_requests) << name;
+    EXPECT_EQ(Requests(robot_command::kDownloadCollisionMesh).size(), mesh_requests) << name;
     EXPECT_EQ(Tree(dir_), (std::vector<std::string>{"parent"})) << name;
   }
   EXPECT_FALSE(fs::exists("/abs.stl"));

@@ -15,8 +15,8 @@ TEST(GripperLimits, TheLimitsBelongToTheRangeAndNaNDoesNot) {
     double value;
     bool within;
   };
-  for (const Case& c : {Case{5.0, true}, Case{80.0, true}, Case{42.0, true}, Case{4.999, false},
-                        Case{80.001, false}, Case{kNaN, false}, Case{kInf, false}, Case{-kInf, false}}) {
+  for (const Case& c : {Case{5.0, true}, Case{80.0, true}, Case{42.0, true}, Case{4.999, false}, Case{80.001, false},
+                        Case{kNaN, false}, Case{kInf, false}, Case{-kInf, false}}) {
     EXPECT_EQ(WithinRange(c.value, 5.0, 80.0), c.within) << c.value;
   }
   EXPECT_FALSE(WithinRange(1.0, kNaN, 2.0));
@@ -27,17 +27,15 @@ TEST(GripperLimits, ValuesSentStayAMarginInsideTheRange) {
     double value, lo, hi, sent;
   };
   for (const Case& c : {Case{80.0, 5.0, 80.0, 80.0 - 1e-4}, Case{5.0, 5.0, 80.0, 5.0 + 1e-4},
-                        Case{42.0, 5.0, 80.0, 42.0}, Case{5.00005, 5.0, 80.0, 5.0 + 1e-4},
-                        Case{0.05, 0.0, 0.1, 0.05}, Case{1.0, 1.0, 1.0001, 1.0001 - 1e-4},
-                        Case{3.0, 3.0, 3.0, 3.0 - 1e-4}}) {
+                        Case{42.0, 5.0, 80.0, 42.0}, Case{5.00005, 5.0, 80.0, 5.0 + 1e-4}, Case{0.05, 0.0, 0.1, 0.05},
+                        Case{1.0, 1.0, 1.0001, 1.0001 - 1e-4}, Case{3.0, 3.0, 3.0, 3.0 - 1e-4}}) {
     EXPECT_DOUBLE_EQ(InsideRange(c.value, c.lo, c.hi), c.sent) << c.value << " in [" << c.lo << ", " << c.hi << "]";
   }
 }
 
 TEST(GripperLimits, LimitsAreReadAsDoublesInTheirOrderUntilOneIsMissing) {
-  const std::map<std::string, uvo::DeviceParamData> complete{{"maxWidth", 0.1},  {"minWidth", 0.0},
-                                                             {"maxForce", 80.0}, {"minForce", 5.0},
-                                                             {"maxVel", 0.2},    {"minVel", 0.01}};
+  const std::map<std::string, uvo::DeviceParamData> complete{{"maxWidth", 0.1}, {"minWidth", 0.0}, {"maxForce", 80.0},
+                                                             {"minForce", 5.0}, {"maxVel", 0.2},   {"minVel", 0.01}};
   uvo::GripperParams params;
   ASSERT_TRUE(ReadGripperLimits(complete, params));
   EXPECT_EQ(params.max_width, 0.1);

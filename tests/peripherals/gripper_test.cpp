@@ -10,18 +10,17 @@
 #include <limits>
 #include <stdexcept>
 
+#include "client/robot_service_commands.hpp"
 #include "peripheral_rig.hpp"
 #include "wait_until.hpp"
 
 namespace zantic::uvo {
 namespace {
 
+namespace robot_command = uvo_impl::robot_command;
 using test::ExpectThrowWithMessage;
 using zantic::test::WaitUntil;
 
-constexpr std::uint16_t kEnableDevice = 41;
-constexpr std::uint16_t kDeviceCommand = 42;
-constexpr std::uint16_t kDeviceParamNames = 43;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::string kName = "SimGripper";
 
@@ -52,7 +51,7 @@ class GripperAgainstSim : public test::PeripheralSuite {
 
   static void ExpectCommand(const std::vector<std::string>& texts, const std::vector<float>& floats,
                             const std::vector<std::int32_t>& ints) {
-    const sim::RequestRecord command = LastRequest(kDeviceCommand);
+    const sim::RequestRecord command = LastRequest(robot_command::kDeviceCommand);
     EXPECT_EQ(command.text, kName);
     EXPECT_EQ(command.strings, texts);
     EXPECT_EQ(command.floats, floats);
@@ -96,7 +95,7 @@ TEST_F(GripperAgainstSim, EnableInitMoveGraspStopAndDisable) {
                 {0, 0, 0});
   ASSERT_TRUE(WaitUntil([&] { return gripper.states().is_moving && gripper.states().width > 0.002; }));
   gripper.Stop();
-  const sim::RequestRecord stop = LastRequest(kDeviceCommand);
+  const sim::RequestRecord stop = LastRequest(robot_command::kDeviceCommand);
   ASSERT_EQ(stop.strings, (std::vector<std::string>{"targetVel<double>", "targetWidth<double>"}));
   EXPECT_EQ(stop.floats[0], static_cast<float>(0.01F + 1e-4));
   EXPECT_GT(stop.floats[1], 0.002F);
@@ -106,7 +105,7 @@ TEST_F(GripperAgainstSim, EnableInitMoveGraspStopAndDisable) {
 
   gripper.Disable();
   EXPECT_FALSE(SimEnabled(kName));
-  EXPECT_EQ(LastRequest(kEnableDevice).ints, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(LastRequest(robot_command::kEnableDevice).ints, (std::vector<std::int32_t>{0}));
   const GripperParams cleared = gripper.params();
   EXPECT_EQ(cleared.name, "");
   EXPECT_EQ(cleared.max_width, 0.0);
@@ -116,8 +115,8 @@ TEST_F(GripperAgainstSim, EnableInitMoveGraspStopAndDisable) {
 TEST_F(GripperAgainstSim, StateChecksComeBeforeAnyRequestOrRangeCheck) {
   Gripper gripper(robot());
   const std::vector<std::pair<std::string, std::function<void()>>> actions{
-      {"Disable", [&] { gripper.Disable(); }},       {"Init", [&] { gripper.Init(); }},
-      {"Grasp", [&] { gripper.Grasp(-1.0); }},       {"Move", [&] { gripper.Move(-1.0, kNaN, 1e9); }},
+      {"Disable", [&] { gripper.Disable(); }}, {"Init", [&] { gripper.Init(); }},
+      {"Grasp", [&] { gripper.Grasp(-1.0); }}, {"Move", [&] { gripper.Move(-1.0, kNaN, 1e9); }},
       {"Stop", [&] { gripper.Stop(); }},
   };
   const std::uint64_t before = TotalRequests();
@@ -125,7 +124,8 @@ TEST_F(GripperAgainstSim, StateChecksComeBeforeAnyRequestOrRangeCheck) {
     ExpectThrowWithMessage<std::logic_error>(call, "[zantic::uvo::Gripper::" + action + "] No gripper enabled");
   }
   ExpectThrowWithMessage<std::invalid_argument>(
-      [&] { gripper.Enable("SimCamera"); }, "[zantic::uvo::Gripper::Enable] The specified gripper [SimCamera] does not exist");
+      [&] { gripper.Enable("SimCamera"); },
+      "[zantic::uvo::Gripper::Enable] The specified gripper [SimCamera] does not exist");
   EXPECT_EQ(TotalRequests(), before);
 
   gripper.Enable(kName);
@@ -159,16 +159,15 @@ TEST_F(GripperAgainstSim, ValuesOutsideTheirRangeOrNaNAreRefusedUnsent) {
   };
   const std::uint64_t before = TotalRequests();
   for (const Case& c : cases) {
-    ExpectThrowWithMessage<std::invalid_argument>(
-        c.call, "[zantic::uvo::Gripper::" + c.action + "] Input parameter [" + c.parameter +
-                    "] is outside the valid range");
+    ExpectThrowWithMessage<std::invalid_argument>(c.call, "[zantic::uvo::Gripper::" + c.action + "] Input parameter [" +
+                                                              c.parameter + "] is outside the valid range");
   }
   EXPECT_EQ(TotalRequests(), before);
 
   gripper.Grasp(5.0);
-  EXPECT_EQ(LastRequest(kDeviceCommand).floats, (std::vector<float>{static_cast<float>(5.0 + 1e-4)}));
+  EXPECT_EQ(LastRequest(robot_command::kDeviceCommand).floats, (std::vector<float>{static_cast<float>(5.0 + 1e-4)}));
   gripper.Grasp(42.5);
-  EXPECT_EQ(LastRequest(kDeviceCommand).floats, (std::vector<float>{42.5F}));
+  EXPECT_EQ(LastRequest(robot_command::kDeviceCommand).floats, (std::vector<float>{42.5F}));
 }
 
 TEST_F(GripperAgainstSim, ADeviceWithoutGripperLimitsStaysEnabledUntilDisabled) {
@@ -183,7 +182,7 @@ TEST_F(GripperAgainstSim, ADeviceWithoutGripperLimitsStaysEnabledUntilDisabled) 
   gripper.Disable();
   EXPECT_FALSE(SimEnabled("SimSensor"));
 
-  faults().SetFailure(kDeviceParamNames, true);
+  faults().SetFailure(robot_command::kDeviceParamNames, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Enable(kName); },
                                              "[zantic::uvo::Gripper::Enable] Failed to fetch gripper parameters");
   EXPECT_EQ(gripper.params().name, "");
@@ -193,7 +192,7 @@ TEST_F(GripperAgainstSim, ADeviceWithoutGripperLimitsStaysEnabledUntilDisabled) 
 
 TEST_F(GripperAgainstSim, FailedRequestsAreToldInTermsOfTheGripper) {
   Gripper gripper(robot());
-  faults().SetFailure(kEnableDevice, true);
+  faults().SetFailure(robot_command::kEnableDevice, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Enable(kName); },
                                              "[zantic::uvo::Gripper::Enable] Failed to deliver the request");
   EXPECT_EQ(gripper.params().name, "");
@@ -203,12 +202,12 @@ TEST_F(GripperAgainstSim, FailedRequestsAreToldInTermsOfTheGripper) {
   sim().WithState([](sim::SimState& state) { state.devices.SetEnabled(kName, false); });
   ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Grasp(10.0); },
                                              "[zantic::uvo::Gripper::Grasp] Failed to deliver the request");
-  faults().SetFailure(kEnableDevice, true);
+  faults().SetFailure(robot_command::kEnableDevice, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Disable(); },
                                              "[zantic::uvo::Gripper::Disable] Failed to deliver the request");
   EXPECT_EQ(gripper.params().name, kName) << "still enabled";
 
-  faults().SetFailure(40, true);
+  faults().SetFailure(robot_command::kDeviceList, true);
   ExpectThrowWithMessage<std::runtime_error>([&] { Gripper refused(robot()); },
                                              "[zantic::uvo::Device] Failed to initialize device list");
 }

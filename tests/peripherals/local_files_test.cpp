@@ -1,7 +1,6 @@
 #include "peripherals/local_files.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
