@@ -221,6 +221,10 @@ TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
       [&] { file_io.UploadProject(project.string()); },
       "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / "cell.plan").string() + "]");
   EXPECT_EQ(Requests(robot_command::kUploadProject).back().text, "cell.proj") << "the first file went before";
+  // With a trailing '/' the project's name is empty.
+  ExpectThrowWithMessage<std::invalid_argument>(
+      [&] { file_io.UploadProject(project.string() + "/"); },
+      "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / ".proj").string() + "]");
 }
 
 TEST_F(FileIOAgainstSim, AProjectIsUploadedOnlyInIdleMode) {
