@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "base/logger.hpp"
-#include "client/robot_service_commands.hpp"
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/file_replacement.hpp"
@@ -88,9 +87,8 @@ void Model::Impl::Reload() {
 }
 
 uvo_impl::RpcResult Model::Impl::GetUrdfContent(std::string& content) const {
-  const std::string name = access_.robot->info().serial_num + ".urdf";
   std::vector<std::uint8_t> bytes;
-  uvo_impl::RpcResult result = access_.client->operations_rpc.DownloadFile(uvo_impl::robot_command::kDownloadRobotDescription, name, bytes);
+  uvo_impl::RpcResult result = uvo_impl::DownloadRobotDescription(access_, bytes);
   if (result.first) {
     content.assign(bytes.begin(), bytes.end());
   }

@@ -98,8 +98,7 @@ class FileIO::Impl {
   // The robot's description, named after its serial number.
   std::vector<std::uint8_t> DownloadDescription(std::string_view scope) const {
     std::vector<std::uint8_t> bytes;
-    const std::string name = access.robot->info().serial_num + ".urdf";
-    if (!rpc().DownloadFile(robot_command::kDownloadRobotDescription, name, bytes).first) {
+    if (!uvo_impl::DownloadRobotDescription(access, bytes).first) {
       throw std::runtime_error(Tagged(scope, "Failed to obtain URDF"));
     }
     return bytes;

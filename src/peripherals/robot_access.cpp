@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "client/robot_service_commands.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -21,6 +22,11 @@ std::shared_ptr<UVOClient> SharedClientOf(const uvo::Robot::Impl* impl, std::str
 
 RobotAccess AccessRobot(const uvo::Robot& robot, const uvo::Robot::Impl* impl, std::string_view class_name) {
   return RobotAccess{SharedClientOf(impl, class_name), &robot};
+}
+
+RpcResult DownloadRobotDescription(const RobotAccess& access, std::vector<std::uint8_t>& bytes) {
+  return access.client->operations_rpc.DownloadFile(robot_command::kDownloadRobotDescription,
+                                                    access.robot->info().serial_num + ".urdf", bytes);
 }
 
 void RequireIdle(const uvo::Robot& robot, std::string_view scope) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::shared_ptr<UVOClient> SharedClientOf(const uvo::Robot::Impl* impl, std::str
 
 // The same checks, also keeping a pointer to `robot`.
 RobotAccess AccessRobot(const uvo::Robot& robot, const uvo::Robot::Impl* impl, std::string_view class_name);
+
+// Downloads the robot's description, the file named after its serial number
+// ("<serial_num>.urdf", command 5), into `bytes`.
+RpcResult DownloadRobotDescription(const RobotAccess& access, std::vector<std::uint8_t>& bytes);
 
 // Throws std::logic_error "<tag> Robot is not in IDLE mode" unless the
 // robot's current mode is IDLE.
