@@ -8,12 +8,10 @@
 // tools/netns-run (it refuses to run where another interface than lo is up).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <kdl/chaindynparam.hpp>
 #include <kdl/chainfksolverpos_recursive.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "kdl_chain.hpp"
 #include "loopback_guard.hpp"
 #include "malloc_counter.hpp"
+#include "rbd_test_support.hpp"
 #include "zantic/uvo/model.hpp"
 #include "zantic/uvo/robot.hpp"
 
@@ -32,13 +31,6 @@ constexpr int kStates = 64;
 constexpr int kDof = 7;
 
 Model* g_model = nullptr;
-
-std::string ArmUrdf() {
-  std::ifstream file(ZANTIC_ARM7_URDF);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // Joint positions and velocities the benchmarks cycle through.
 struct States {
@@ -90,7 +82,7 @@ void Model_UpdateMgcJ(benchmark::State& state) {
 BENCHMARK(Model_UpdateMgcJ);
 
 void Kdl_UpdateMgcJ(benchmark::State& state) {
-  const KDL::Chain chain = model_testing::kdlChainFromUrdf(ArmUrdf(), "flange");
+  const KDL::Chain chain = model_testing::kdlChainFromUrdf(uvo_impl::rbd::testing::arm7Urdf(), "flange");
   KDL::ChainFkSolverPos_recursive pose(chain);
   KDL::ChainJntToJacSolver jacobian_solver(chain);
   KDL::ChainDynParam dynamics(chain, KDL::Vector(0.0, 0.0, -9.81));
