@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <yaml-cpp/yaml.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "kdl_chain.hpp"
 #include "model/configuration_score.hpp"
 #include "rbd_test_support.hpp"
+#include "wait_until.hpp"
 #include "zantic/sim/arm_measures.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/model.hpp"
@@ -366,6 +369,34 @@ TEST_F(ModelAgainstSim, TheRobotAnswersReachabilityAndTheConfigurationScore) {
     EXPECT_STREQ(error.what(), "[zantic::uvo::Model::configuration_score] No reply from the robot");
   }
   sim_->faults(sim::Service::kQel).Clear();
+}
+
+TEST_F(ModelAgainstSim, QueriesOfAnotherThreadWaitForAReload) {
+  std::atomic<bool> reloading{true};
+  std::atomic<int> answered{0};
+  std::thread queries([&] {
+    std::mt19937 random(21);
+    while (reloading) {
+      model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
+      const Eigen::MatrixXd jacobian = model_->J("flange");
+      const Eigen::VectorXd gravity = model_->g();
+      EXPECT_EQ(jacobian.cols(), 7);
+      EXPECT_EQ(gravity.size(), 7);
+      ++answered;
+    }
+  });
+  EXPECT_TRUE(test::WaitUntil([&] { return answered > 0; }));
+  for (int reload = 0; reload < 3; ++reload) {
+    sim_->WithState([reload](sim::SimState& state) {
+      state.tools.Add(RotatedProbe());
+      state.tools.Switch(reload % 2 == 0 ? "Probe" : sim::ToolBox::kFlange);
+    });
+    model_->Reload();
+  }
+  const int before_last = answered;
+  EXPECT_TRUE(test::WaitUntil([&] { return answered > before_last; }));
+  reloading = false;
+  queries.join();
 }
 
 TEST(ModelOfADawnreach, IsRefusedBeforeAnyRequest) {
