@@ -2,13 +2,13 @@
 # exports the public interface (zantic::uvo::Robot) and nothing of the
 # library's internals: no symbol of zantic::uvo_impl, zantic::middleware2,
 # zantic::base, zantic::scheduler, zantic::sim or of the wire messages
-# (uvo_msgs, zantic_qel_msgs, std_msgs), nor the implementation classes
-# nested in Robot and Scheduler. Public classes with their typeinfo and
+# (uvo_msgs, zantic_qel_msgs, std_msgs), nor the implementation class
+# nested in any public class. Public classes with their typeinfo and
 # vtables, and the standard library's templates, may appear.
 cmake_minimum_required(VERSION 3.25)
 
 set(ZANTIC_INTERNAL_SYMBOL_PATTERN
-    "(^|[^A-Za-z0-9_:])(zantic::(uvo_impl|middleware2|base|scheduler|sim)|uvo_msgs|zantic_qel_msgs|std_msgs)::|zantic::uvo::(Robot|Scheduler)::Impl")
+    "(^|[^A-Za-z0-9_:])(zantic::(uvo_impl|middleware2|base|scheduler|sim)|uvo_msgs|zantic_qel_msgs|std_msgs)::|zantic::uvo::[A-Za-z]+::Impl")
 
 function(zantic_check_exported_symbols library)
   execute_process(COMMAND nm -DC --defined-only ${library}
