@@ -42,22 +42,18 @@ const DegreeTable kDawnreachTable{
 };
 
 const DegreeTable* TableOf(RobotModel model) {
-  switch (model) {
-    case RobotModel::VARNO4:
-    case RobotModel::VARNO4S:
-    case RobotModel::VARNO4R:
-    case RobotModel::VARNO4SR:
-    case RobotModel::VARNO4M:
+  switch (FamilyOf(model)) {
+    case ModelFamily::VARNO4:
       return &kVarno4Table;
-    case RobotModel::VARNO10:
-    case RobotModel::VARNO10S:
-    case RobotModel::VARNO10R:
+    case ModelFamily::VARNO10:
       return &kVarno10Table;
-    case RobotModel::DAWNREACH:
+    case ModelFamily::DAWNREACH:
       return &kDawnreachTable;
-    default:
-      return nullptr;
+    case ModelFamily::BRISORA:
+    case ModelFamily::NONE:
+      break;
   }
+  return nullptr;
 }
 
 // The last `count` entries of `values` (all of them when there are fewer).

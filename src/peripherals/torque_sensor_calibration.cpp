@@ -40,22 +40,15 @@ void CheckPosture(const std::vector<double>& posture, const uvo::RobotInfo& info
 }  // namespace
 
 std::vector<double> DefaultCalibrationPosture(RobotModel model) {
-  switch (model) {
-    case RobotModel::VARNO4:
-    case RobotModel::VARNO4S:
-    case RobotModel::VARNO4R:
-    case RobotModel::VARNO4SR:
-    case RobotModel::VARNO4M:
-    case RobotModel::VARNO10:
-    case RobotModel::VARNO10S:
-    case RobotModel::VARNO10R:
+  switch (FamilyOf(model)) {
+    case ModelFamily::VARNO4:
+    case ModelFamily::VARNO10:
       return {0, 0, 0, 0, 0, 0.34777, 0};
-    case RobotModel::DAWNREACH:
+    case ModelFamily::DAWNREACH:
       return {0, 0, 0};
-    case RobotModel::BRISORA_L:
-    case RobotModel::BRISORA_H:
+    case ModelFamily::BRISORA:
       return {0, 0, 0, 0, 0, 0, 0};
-    case RobotModel::UNKNOWN:
+    case ModelFamily::NONE:
       break;
   }
   throw std::logic_error(Tagged("Maintenance", std::string("Default calibration posture of robot model [")

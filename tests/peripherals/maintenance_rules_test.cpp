@@ -8,21 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "message_of.hpp"
 #include "peripherals/ptp_config_check.hpp"
 #include "peripherals/torque_sensor_calibration.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
 
-template <typename Exception, typename Call>
-std::string MessageOf(Call call) {
-  try {
-    call();
-  } catch (const Exception& error) {
-    return error.what();
-  }
-  return "no exception";
-}
+using uvo::test::MessageOf;
 
 uvo::PtpConfig Config(int port, const std::string& time_zone) {
   uvo::PtpConfig config;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "message_of.hpp"
 #include "wait_until.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/robot.hpp"
@@ -65,17 +66,5 @@ class PeripheralSimSuite : public testing::Test {
   static inline std::unique_ptr<sim::SimulatedRobot> sim_;
   static inline std::unique_ptr<Robot> robot_;
 };
-
-/// The message of the exception of type `Exception` that `call` throws, or
-/// "no exception".
-template <typename Exception, typename Call>
-std::string MessageOf(Call call) {
-  try {
-    call();
-  } catch (const Exception& error) {
-    return error.what();
-  }
-  return "no exception";
-}
 
 }  // namespace zantic::uvo::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "message_of.hpp"
 #include "peripherals/safety_checks.hpp"
 #include "peripherals/safety_defaults.hpp"
 
@@ -16,15 +17,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-template <typename Exception, typename Call>
-std::string MessageOf(Call call) {
-  try {
-    call();
-  } catch (const Exception& error) {
-    return error.what();
-  }
-  return "no exception";
-}
+using uvo::test::MessageOf;
 
 TEST(SafetyDefaults, AreTheModelTablesConvertedExactlyAsDegreesOver180TimesPi) {
   const uvo::SafetyLimits dawnreach = DefaultSafetyLimits(RobotModel::DAWNREACH, 3);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "uvo_request.hpp"
 #include "zantic/sim/data_service.hpp"
 #include "zantic/sim/primitive_motion.hpp"
 #include "zantic/sim/robot_service.hpp"
@@ -22,14 +23,11 @@ using Reply = uvo_msgs::msg::RPCReply;
 
 constexpr double kPi = 3.141592653589793;
 
-Request MakeRequest(std::uint16_t cmd, std::vector<std::int32_t> ints = {}, std::vector<float> floats = {},
-                    const std::string& text = "") {
-  Request request;
-  request.cmd_id(cmd);
-  request.int_params(std::move(ints));
-  request.float_params(std::move(floats));
-  request.cmd_text() = text;
-  return request;
+using test::MakeRequest;
+
+// A request of command `cmd` with the text argument `text` and the integers `ints`.
+Request TextRequest(std::uint16_t cmd, const std::string& text, std::vector<std::int32_t> ints = {}) {
+  return MakeRequest(cmd, std::move(ints), {}, {}, text);
 }
 
 class SimCalibrationTest : public testing::Test {
@@ -66,7 +64,7 @@ TEST_F(SimCalibrationTest, BothPayloadPlansKeepTheRobotBusyThenTheIdentifiedPayl
   ASSERT_TRUE(Ask(MakeRequest(7, {7})).success());
   for (const std::string plan : {"PLAN-ToolDynCaliWithTool-UVO", "PLAN-ToolDynCaliNoTool-UVO"}) {
     const auto begin = 2 * options_.plan_duration;
-    ASSERT_TRUE(Ask(MakeRequest(22, {0}, {}, plan), begin).success()) << plan;
+    ASSERT_TRUE(Ask(TextRequest(22, plan, {0}), begin).success()) << plan;
     EXPECT_TRUE(state_.busy(start_ + begin + options_.plan_duration - 1ms)) << plan;
     EXPECT_FALSE(state_.busy(start_ + begin + options_.plan_duration)) << plan;
   }
@@ -82,7 +80,7 @@ TEST_F(SimCalibrationTest, MoveJTravelsToItsTargetAndReportsItReachedAsTheMotion
   ASSERT_TRUE(Ask(MakeRequest(7, {8})).success());
   // 7 arm joints in degrees, then 6 external axes.
   const std::string call = "MoveJ(target = 10 -20 30 0 0 19.9259 0 0 0 0 0 0 0)";
-  ASSERT_TRUE(Ask(MakeRequest(21, {}, {}, call)).success()) << refusal_;
+  ASSERT_TRUE(Ask(TextRequest(21, call)).success()) << refusal_;
   EXPECT_EQ(ReachedTarget(1ms), "reachedTarget = 0");
   StepThrough(2ms, options_.primitive_duration / 2);
   EXPECT_TRUE(state_.joints.travelling());
@@ -100,7 +98,7 @@ TEST_F(SimCalibrationTest, MoveJTravelsToItsTargetAndReportsItReachedAsTheMotion
 TEST_F(SimCalibrationTest, TheTorqueCalibrationPrimitiveKeepsTheRobotBusyWithoutMovingIt) {
   ASSERT_TRUE(Ask(MakeRequest(7, {8})).success());
   const std::vector<double> before = state_.joints.positions();
-  ASSERT_TRUE(Ask(MakeRequest(21, {}, {}, "caliJointStaticTorqueChannelOffset(waitTime = 5)")).success());
+  ASSERT_TRUE(Ask(TextRequest(21, "caliJointStaticTorqueChannelOffset(waitTime = 5)")).success());
   EXPECT_TRUE(state_.busy(start_ + options_.primitive_duration - 1ms));
   StepThrough(2ms, options_.primitive_duration);
   EXPECT_EQ(state_.joints.positions(), before);
@@ -132,7 +130,7 @@ TEST_F(SimCalibrationTest, AnArmedFaultStrikesDuringATaskAndHoldsIt) {
   EXPECT_TRUE(state_.task_fault.armed()) << "struck while the robot was idle";
   EXPECT_EQ(state_.status.secondary, kSecondaryStoppedExternalAuto);
 
-  ASSERT_TRUE(Ask(MakeRequest(21, {}, {}, "MoveJ(target = 40 0 0 0 0 0 0 0 0 0 0 0 0)"), 200ms).success());
+  ASSERT_TRUE(Ask(TextRequest(21, "MoveJ(target = 40 0 0 0 0 0 0 0 0 0 0 0 0)"), 200ms).success());
   StepThrough(202ms, 298ms);
   EXPECT_EQ(state_.status.secondary, kSecondaryStoppedExternalAuto);
   StepThrough(300ms, 302ms);
@@ -144,6 +142,7 @@ TEST_F(SimCalibrationTest, AnArmedFaultStrikesDuringATaskAndHoldsIt) {
   EXPECT_TRUE(state_.busy(start_ + later));
   EXPECT_EQ(ReachedTarget(later), "reachedTarget = 0");
 
+  // Clearing the fault and leaving the mode end the held task.
   Ask(MakeRequest(2), later);
   Ask(MakeRequest(7, {1}), later);
   EXPECT_FALSE(state_.busy(start_ + later));
