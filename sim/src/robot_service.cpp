@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include "zantic/sim/primitive_motion.hpp"
+
 namespace zantic::sim {
 namespace {
 
@@ -210,7 +212,11 @@ std::string ExecutePrimitive(Exchange& x) {
   if (auto refusal = RequireMode(x.state, modes::kNrtPrimitiveExecution); !refusal.empty()) {
     return refusal;
   }
-  return Refuse(!x.state.tasks.StartPrimitive(x.text(), x.now), "malformed primitive call");
+  if (!x.state.tasks.StartPrimitive(x.text(), x.now)) {
+    return "malformed primitive call";
+  }
+  StartPrimitiveMotion(x.state, x.text(), x.state.options().primitive_duration);
+  return kDone;
 }
 
 std::string ExecutePlan(Exchange& x) {
@@ -285,7 +291,7 @@ std::string ToolList(Exchange& x) {
 }
 
 std::string PayloadCalibration(Exchange& x) {
-  x.reply.tool_data(ToToolData(PayloadCalibrationResult()));
+  x.reply.tool_data(ToToolData(x.state.tools.identified_payload));
   return kDone;
 }
 

@@ -26,6 +26,11 @@ void SimState::Step(Clock::time_point now) {
   last_step_ = now;
   joints.Step(dt);
   devices.Step(dt);
+  if (task_fault.Strikes(busy(now), now)) {
+    status.secondary = kSecondaryFaultAuto;
+    tasks.Pause(true, now);
+    joints.Halt();
+  }
 }
 
 bool SimState::SwitchMode(std::int32_t mode) {

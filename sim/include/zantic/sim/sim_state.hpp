@@ -12,6 +12,7 @@
 #include "zantic/sim/joint_motion.hpp"
 #include "zantic/sim/named_items.hpp"
 #include "zantic/sim/sim_options.hpp"
+#include "zantic/sim/task_fault.hpp"
 #include "zantic/sim/task_runner.hpp"
 #include "zantic/sim/tool_box.hpp"
 
@@ -34,6 +35,7 @@ inline constexpr std::int16_t kAutoRecovery = 12;
 }  // namespace modes
 
 inline constexpr std::uint16_t kSecondaryStoppedExternalAuto = 4;
+inline constexpr std::uint16_t kSecondaryFaultAuto = 14;
 inline constexpr std::int16_t kPrimaryNormal = 12;
 inline constexpr std::int16_t kPrimaryCategory1Stop = 72;
 inline constexpr std::size_t kEstopFlag = 7;
@@ -74,7 +76,8 @@ class SimState {
   /// rest at `now`. Its description files are not loaded here.
   SimState(const SimOptions& options, Clock::time_point now);
 
-  /// Advances the joints and the gripper to `now`.
+  /// Advances the joints and the gripper to `now`, and lets an armed task
+  /// fault strike.
   void Step(Clock::time_point now);
   /// Switches the control mode; ends tasks and travel. False for a number
   /// outside 1 to 12.
@@ -113,6 +116,11 @@ class SimState {
   FileStore descriptions;
   /// Plans and primitives.
   TaskRunner tasks;
+  /// A fault armed by a test to strike during a plan or primitive: the
+  /// operation state turns to 14 (a fault), the joints halt and the task is
+  /// held, so that the robot keeps reporting itself busy (and a MoveJ its
+  /// target not reached) until the mode changes or the plan is stopped.
+  TaskFault task_fault;
   GlobalVariables global_variables;
   PtpSettings ptp;
   /// Velocity scale of plans and primitives, percent.
