@@ -30,12 +30,7 @@ void SimState::Step(Clock::time_point now) {
     return;
   }
   last_step_ = now;
-  if (fault_clears_at_ && now >= *fault_clears_at_) {
-    fault_clears_at_.reset();
-    if (status.secondary >= kFirstFaultState && status.secondary <= kLastFaultState) {
-      status.secondary = kSecondaryStoppedExternalAuto;
-    }
-  }
+  ClearDueFault(now);
   joints.Step(dt);
   devices.Step(dt);
 }
@@ -61,7 +56,17 @@ bool SimState::Enable() {
 
 void SimState::ClearFault(Clock::time_point now) {
   fault_clears_at_ = now + options_.fault_clear_delay;
-  Step(now);
+  ClearDueFault(now);
+}
+
+void SimState::ClearDueFault(Clock::time_point now) {
+  if (!fault_clears_at_ || now < *fault_clears_at_) {
+    return;
+  }
+  fault_clears_at_.reset();
+  if (status.secondary >= kFirstFaultState && status.secondary <= kLastFaultState) {
+    status.secondary = kSecondaryStoppedExternalAuto;
+  }
 }
 
 void SimState::EnterRecovery(const std::vector<double>& positions) {

@@ -132,6 +132,9 @@ class SimState {
   bool brakes_engaged = false;
 
  private:
+  // Ends a fault whose requested clearing is due at `now`.
+  void ClearDueFault(Clock::time_point now);
+
   SimOptions options_;
   std::int16_t mode_;
   Clock::time_point last_step_;
