@@ -298,5 +298,38 @@ TEST_F(MedicalRobotSettings, ClearFaultWaitsForADelayedClearing) {
   EXPECT_FALSE(robot_->fault());
 }
 
+// A model whose nominal joint stiffness covers only the 7 joints of the arm,
+// with 2 external axes: 9 joints in all.
+class ShortStiffnessTableSettings : public test::RobotRig {
+ protected:
+  static void SetUpTestSuite() {
+    sim::SimOptions options;
+    options.serial_number = "BrisoraL-SIM0004";
+    options.external_axes = 2;
+    StartRig(options);
+  }
+};
+
+TEST_F(ShortStiffnessTableSettings, JointsBeyondTheTableTakeAnyNonNegativeStiffness) {
+  ASSERT_EQ(robot_->info().DoF, 9U);
+  ASSERT_EQ(robot_->info().K_q_nom.size(), 7U);
+  const std::vector<double> damping(9, 0.5);
+  std::vector<double> stiffness{6000, 6000, 4200, 4200, 1500, 1500, 1500, 1e6, 0};
+  PutInMode(sim::modes::kRtJointImpedance);
+  robot_->SetJointImpedance(stiffness, damping);
+  ASSERT_TRUE(LastRequest(71).has_value());
+  EXPECT_EQ(LastRequest(71)->floats.size(), 18U);
+  EXPECT_FLOAT_EQ(LastRequest(71)->floats[7], 1e6F);
+
+  for (const double refused : {-1.0, kNaN}) {
+    stiffness[8] = refused;
+    const std::size_t before = Requests(71);
+    ExpectThrowsWith<std::invalid_argument>(
+        [&] { robot_->SetJointImpedance(stiffness, damping); },
+        "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid range");
+    EXPECT_EQ(Requests(71), before);
+  }
+}
+
 }  // namespace
 }  // namespace zantic::uvo
