@@ -1,6 +1,9 @@
 // Non-real-time commands and settings of Robot: one blocking request each,
 // after the mode check and the argument checks.
 #include <chrono>
+#include <functional>
+#include <limits>
+#include <span>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -68,6 +71,39 @@ void RequireJointCount(std::size_t size, std::size_t dof, std::string_view scope
 }
 
 std::int32_t Flag(bool value) { return value ? 1 : 0; }
+
+// Stiffness values with their name and the upper bound of each index.
+struct StiffnessInput {
+  std::span<const double> values;
+  std::string_view name;
+  std::function<double(std::size_t)> bound;
+};
+
+// Damping ratios with their name.
+struct DampingInput {
+  std::span<const double> values;
+  std::string_view name;
+};
+
+// Checks index by index, in this order: the stiffness within 0 to its
+// bound, then the damping ratio within 0.3 to 0.8. Both hold as many values.
+void RequireImpedance(std::string_view scope, const StiffnessInput& stiffness, const DampingInput& damping) {
+  for (std::size_t i = 0; i < stiffness.values.size(); ++i) {
+    if (!Within(stiffness.values[i], 0.0, stiffness.bound(i))) {
+      ThrowOutsideRange(scope, stiffness.name);
+    }
+    if (!Within(damping.values[i], kMinDampingRatio, kMaxDampingRatio)) {
+      ThrowOutsideRange(scope, damping.name);
+    }
+  }
+}
+
+// The values of `first`, then those of `second`, as floats.
+std::vector<float> Joined(std::span<const double> first, std::span<const double> second) {
+  std::vector<float> floats(first.begin(), first.end());
+  floats.insert(floats.end(), second.begin(), second.end());
+  return floats;
+}
 
 template <std::size_t N>
 std::vector<float> Floats(const std::array<double, N>& values) {
@@ -156,17 +192,8 @@ void Robot::SetCartesianImpedance(const std::array<double, 6>& K_x, const std::a
   constexpr std::string_view kScope = "Robot::SetCartesianImpedance";
   const Impl& impl = *pimpl_;
   impl.RequireMode(kScope, kCartesianModes);
-  for (std::size_t i = 0; i < K_x.size(); ++i) {
-    if (!Within(K_x[i], 0.0, impl.info().K_x_nom[i])) {
-      ThrowOutsideRange(kScope, "K_x");
-    }
-    if (!Within(Z_x[i], kMinDampingRatio, kMaxDampingRatio)) {
-      ThrowOutsideRange(kScope, "Z_x");
-    }
-  }
-  std::vector<float> floats = Floats(K_x);
-  floats.insert(floats.end(), Z_x.begin(), Z_x.end());
-  Send(impl, kScope, command::kSetCartesianImpedance, {}, floats);
+  RequireImpedance(kScope, {K_x, "K_x", [&](std::size_t i) { return impl.info().K_x_nom[i]; }}, {Z_x, "Z_x"});
+  Send(impl, kScope, command::kSetCartesianImpedance, {}, Joined(K_x, Z_x));
 }
 
 void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<double>& Z_q) {
@@ -178,20 +205,13 @@ void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<
   RequireJointCount(K_q.size(), dof, kScope, "K_q");
   RequireJointCount(damping.size(), dof, kScope, "Z_q");
   const std::vector<double>& K_q_nom = impl.info().K_q_nom;
-  for (std::size_t i = 0; i < dof; ++i) {
-    // A joint beyond the nominal table (an external axis of a model whose
-    // table covers the arm only) is bounded like the other external axes.
-    const double bound = i < K_q_nom.size() ? K_q_nom[i] : std::numeric_limits<double>::infinity();
-    if (!Within(K_q[i], 0.0, bound)) {
-      ThrowOutsideRange(kScope, "K_q");
-    }
-    if (!Within(damping[i], kMinDampingRatio, kMaxDampingRatio)) {
-      ThrowOutsideRange(kScope, "Z_q");
-    }
-  }
-  std::vector<float> floats = Floats(K_q);
-  floats.insert(floats.end(), damping.begin(), damping.end());
-  Send(impl, kScope, command::kSetJointImpedance, {}, floats);
+  // A joint beyond the nominal table (an external axis of a model whose
+  // table covers the arm only) is bounded like the other external axes.
+  const auto bound = [&](std::size_t i) {
+    return i < K_q_nom.size() ? K_q_nom[i] : std::numeric_limits<double>::infinity();
+  };
+  RequireImpedance(kScope, {K_q, "K_q", bound}, {damping, "Z_q"});
+  Send(impl, kScope, command::kSetJointImpedance, {}, Joined(K_q, damping));
 }
 
 void Robot::SetMaxContactWrench(const std::array<double, 6>& max_wrench) {

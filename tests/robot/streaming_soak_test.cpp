@@ -1,5 +1,6 @@
 // Ten seconds of joint positions streamed at 1 kHz from a Scheduler task (a
-// plain periodic thread where the process may not use real-time priority):
+// plain periodic thread where the process may not use real-time priority),
+// with the loop of the examples:
 // the simulated robot receives every count in order, none twice; the writer
 // refuses none. Commands travel best effort, so a few may be lost; the test
 // prints how many and allows at most 0.1 %.
@@ -8,13 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "base/logger.hpp"
+#include "common.hpp"
 #include "robot_rig.hpp"
-#include "zantic/uvo/scheduler.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -30,32 +32,6 @@ class StreamingSoak : public test::RobotRig {
   }
 };
 
-// Runs `cycle` every millisecond until it returns false: from a Scheduler
-// task when real-time priority is available, else from a thread sleeping to
-// absolute deadlines.
-template <class Cycle>
-bool RunAtOneKilohertz(Cycle cycle) {
-  std::atomic<bool> done{false};
-  try {
-    Scheduler scheduler;
-    scheduler.AddTask([&] { done = done || !cycle(); }, "stream", 1, scheduler.max_priority(), -1);
-    scheduler.Start();
-    while (!done) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    scheduler.Stop();
-    return true;
-  } catch (const std::runtime_error& error) {
-    std::printf("no real-time priority (%s): streaming from a plain thread\n", error.what());
-  }
-  auto deadline = std::chrono::steady_clock::now();
-  while (cycle()) {
-    deadline += std::chrono::milliseconds(1);
-    std::this_thread::sleep_until(deadline);
-  }
-  return false;
-}
-
 TEST_F(StreamingSoak, EveryCountArrivesOnceAndInOrder) {
   robot_->SwitchMode(Mode::RT_JOINT_POSITION);
   const std::vector<double> start = robot_->states().q;
@@ -67,7 +43,7 @@ TEST_F(StreamingSoak, EveryCountArrivesOnceAndInOrder) {
 
   int sent = 0;
   int failures = 0;
-  const bool real_time = RunAtOneKilohertz([&] {
+  const examples::LoopReport loop = examples::RunEveryMillisecond([&] {
     if (sent == kCommands) {
       return false;
     }
@@ -100,8 +76,9 @@ TEST_F(StreamingSoak, EveryCountArrivesOnceAndInOrder) {
   EXPECT_GE(counts.front(), 1);
   EXPECT_LE(counts.back(), kCommands);
   const auto lost = static_cast<std::size_t>(kCommands) - counts.size();
-  std::printf("%s: %d commands sent, %zu received, %zu never arrived\n",
-              real_time ? "Scheduler task" : "plain thread", kCommands, counts.size(), lost);
+  const std::string source = loop.real_time ? "Scheduler task" : "plain thread (" + loop.refusal + ")";
+  std::printf("%s: %d commands sent, %zu received, %zu never arrived\n", source.c_str(), kCommands, counts.size(),
+              lost);
   EXPECT_LE(lost, static_cast<std::size_t>(kCommands / 1000));
 
   const auto history = base::Logger::instance().history();
