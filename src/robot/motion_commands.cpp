@@ -1,7 +1,7 @@
 // Motion streaming and motion commands of Robot. The three Stream operations
-// run in the user's control loop: when they succeed they neither allocate
-// (after a thread's first call), nor log (but for the timeliness warning),
-// nor throw.
+// run in the user's control loop: when they succeed they allocate nothing of
+// their own (after a thread's first call), log nothing but the timeliness
+// warning and throw nothing.
 #include <initializer_list>
 #include <stdexcept>
 #include <string>

@@ -188,8 +188,9 @@ class Robot {
   /// the double epsilon (about 2.2e-16).
   ///
   /// The three Stream operations are meant for the user's real-time loop, one
-  /// call per cycle: when they succeed they neither allocate (after the first
-  /// call of a thread), nor log, nor throw. With `verbose`, while
+  /// call per cycle: when they succeed they neither log nor throw, and after a
+  /// thread's first call the library allocates nothing of its own (the DDS
+  /// write underneath may). With `verbose`, while
   /// reached_timeliness_failure_limit() is true, each call logs a warning and
   /// still sends. One streaming cycle from a Scheduler task:
   /// @code
