@@ -86,6 +86,16 @@ TEST_F(ControlModes, SwitchModeRefusesBeforeSendingAnything) {
   EXPECT_EQ(Requests(kSwitchModeCmd), before);
 }
 
+TEST_F(ControlModes, ALiteInstanceSkipsTheStatusButNotTheModeCheck) {
+  // A lite instance reads no real-time states: its status stays "System
+  // booting" and its mode 0, which no switch may start from.
+  Robot lite(sim_->options().serial_number, {"127.0.0.1"}, false, true);
+  const std::size_t before = Requests(kSwitchModeCmd);
+  ExpectThrowsWith<std::logic_error>([&] { lite.SwitchMode(Mode::IDLE); },
+                                     "[zantic::uvo::Robot::SwitchMode] Robot is in an unknown control mode");
+  EXPECT_EQ(Requests(kSwitchModeCmd), before);
+}
+
 TEST_F(ControlModes, FailedRequestsNameTheModeThatWasNotReached) {
   sim_->faults(sim::Service::kUvo).SetFailure(kSwitchModeCmd, true);
   ExpectThrowsWith<std::runtime_error>([] { robot_->SwitchMode(Mode::RT_JOINT_TORQUE); },
