@@ -86,14 +86,14 @@ TEST_F(ControlModes, SwitchModeRefusesBeforeSendingAnything) {
   EXPECT_EQ(Requests(kSwitchModeCmd), before);
 }
 
-TEST_F(ControlModes, ALiteInstanceSkipsTheStatusButNotTheModeCheck) {
-  // A lite instance reads no real-time states: its status stays "System
-  // booting" and its mode 0, which no switch may start from.
+TEST_F(ControlModes, ALiteInstanceSwitchesWhateverTheStatus) {
+  // A lite instance reads no stream data: its status stays "System booting".
   Robot lite(sim_->options().serial_number, {"127.0.0.1"}, false, true);
+  ASSERT_TRUE(WaitUntil([&] { return lite.mode() == Mode::IDLE; }));
+  EXPECT_EQ(lite.operational_status(), OperationalStatus::SYSTEM_BOOTING);
   const std::size_t before = Requests(kSwitchModeCmd);
-  ExpectThrowsWith<std::logic_error>([&] { lite.SwitchMode(Mode::IDLE); },
-                                     "[zantic::uvo::Robot::SwitchMode] Robot is in an unknown control mode");
-  EXPECT_EQ(Requests(kSwitchModeCmd), before);
+  lite.SwitchMode(Mode::RT_JOINT_POSITION);
+  EXPECT_EQ(ModesRequestedSince(before), std::vector<std::int32_t>{5});
 }
 
 TEST_F(ControlModes, FailedRequestsNameTheModeThatWasNotReached) {
@@ -120,6 +120,23 @@ TEST_F(ControlModes, StopSwitchesToIdleButSendsNothingInAFault) {
   robot_->Stop();
   EXPECT_EQ(Requests(kSwitchModeCmd), in_fault);
   EXPECT_EQ(sim_->mode(), sim::modes::kNrtJointPosition);
+}
+
+TEST(DawnreachControlModes, JointModesAreRefusedBeforeAnythingElse) {
+  sim::SimOptions options;
+  options.serial_number = "Dawnreach-SIM0005";
+  options.arm_joints = 3;
+  sim::SimulatedRobot dawnreach(options);
+  Robot lite(options.serial_number, {"127.0.0.1"}, false, true);
+  ExpectThrowsWith<std::invalid_argument>(
+      [&] { lite.SwitchMode(Mode::NRT_JOINT_POSITION); },
+      "[zantic::uvo::Robot::SwitchMode] Control mode [NRT_JOINT_POSITION] is not yet supported on Dawnreach");
+  ExpectThrowsWith<std::invalid_argument>(
+      [&] { lite.SwitchMode(Mode::RT_JOINT_TORQUE); },
+      "[zantic::uvo::Robot::SwitchMode] Control mode [RT_JOINT_TORQUE] is not yet supported on Dawnreach");
+  ASSERT_TRUE(WaitUntil([&] { return lite.mode() == Mode::IDLE; }));
+  lite.SwitchMode(Mode::RT_CARTESIAN_MOTION_FORCE);
+  EXPECT_EQ(dawnreach.mode(), sim::modes::kRtCartesianMotionForce);
 }
 
 class AutoRecovery : public ControlModes {
