@@ -8,8 +8,8 @@
 // Defaults: the simulated robot "Varno4-SIM0001" on the loopback interface.
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
@@ -38,7 +38,6 @@ std::vector<zantic::uvo::RobotEvent> AwaitEvents(const zantic::uvo::Robot& robot
   }
   return events;
 }
-
 
 // A smooth swing of every joint out by kAmplitude and back, over kCycles
 // cycles of 1 ms; joints alternate in direction.
@@ -126,7 +125,8 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
   if (loop.real_time) {
     std::cout << "Streamed from a Scheduler task at real-time priority.\n";
   } else {
-    std::cout << "Real-time priority refused (" << loop.refusal << "):\nstreamed from a plain periodic thread instead.\n";
+    std::cout << "Real-time priority refused (" << loop.refusal
+              << "):\nstreamed from a plain periodic thread instead.\n";
   }
   std::cout << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds << " s";
   if (!refusal.empty()) {
@@ -134,8 +134,7 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
   }
   AwaitCondition([&] { return LargestDifference(robot.states().q, point.q) < 1e-4; }, std::chrono::seconds(1));
   std::cout << std::setprecision(4) << "\nTracking of the simulated robot: largest error while streaming "
-            << largest_error << " rad, error at the end " << LargestDifference(robot.states().q, point.q)
-            << " rad\n";
+            << largest_error << " rad, error at the end " << LargestDifference(robot.states().q, point.q) << " rad\n";
 
   robot.Stop();
   AwaitCondition([&] { return robot.mode() == Mode::IDLE; }, std::chrono::seconds(1));

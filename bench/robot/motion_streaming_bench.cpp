@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     bench.robot = std::make_unique<zantic::uvo::Robot>(options.serial_number, loopback, false);
     bench.impl = std::make_unique<zantic::uvo::Robot::Impl>(options.serial_number, loopback, false, false);
     bench.bare_node = std::make_unique<zantic::middleware2::RealtimeUdpNode>("bench_bare_writer", 10, loopback);
-    bench.bare_writer = std::make_unique<zantic::uvo::Publisher>(
-        bench.bare_node->participant(), "zantic_uvo/motion_commands/Varno4_BENCH0003");
+    bench.bare_writer = std::make_unique<zantic::uvo::Publisher>(bench.bare_node->participant(),
+                                                                 "zantic_uvo/motion_commands/Varno4_BENCH0003");
     bench.bare_writer->InitRealtime(true);
     bench.robot->SwitchMode(zantic::uvo::Mode::RT_JOINT_POSITION);
     while (bench.robot->mode() != zantic::uvo::Mode::RT_JOINT_POSITION) {

@@ -110,8 +110,7 @@ void Robot::Impl::RunAutoRecovery() {
     Pause(kRecoveryCheckInterval);
     // A sample that no longer changes would keep the wait going for ever.
     if (!client_->connected.load()) {
-      throw std::runtime_error(
-          uvo_impl::Tagged(kAutoRecoveryScope, "Robot disconnected during automatic recovery"));
+      throw std::runtime_error(uvo_impl::Tagged(kAutoRecoveryScope, "Robot disconnected during automatic recovery"));
     }
     if (fault()) {
       throw std::runtime_error(
@@ -119,8 +118,8 @@ void Robot::Impl::RunAutoRecovery() {
     }
   } while (!stopped());
   if (verbose_) {
-    Logger::instance().log(LogLevel::INFO,
-                           "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery complete, please reboot the robot");
+    Logger::instance().log(
+        LogLevel::INFO, "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery complete, please reboot the robot");
   }
 }
 

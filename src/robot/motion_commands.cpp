@@ -15,9 +15,9 @@
 namespace zantic::uvo {
 namespace {
 
+using uvo_impl::Tagged;
 using uvo_msgs::msg::CartesianCmd;
 using uvo_msgs::msg::JointCmd;
-using uvo_impl::Tagged;
 
 constexpr std::string_view kStreamJointTorque = "Robot::StreamJointTorque";
 constexpr std::string_view kStreamJointPosition = "Robot::StreamJointPosition";
@@ -69,8 +69,8 @@ void RequireJointCount(const std::vector<double>& values, std::size_t dof, std::
 // that the control loop's commands after the first allocate nothing.
 JointCmd& ReusedJointCmd() {
   thread_local JointCmd cmd;
-  for (auto* sequence : {&cmd.torques(), &cmd.positions(), &cmd.velocities(), &cmd.accelerations(), &cmd.max_vel(),
-                         &cmd.max_acc()}) {
+  for (auto* sequence :
+       {&cmd.torques(), &cmd.positions(), &cmd.velocities(), &cmd.accelerations(), &cmd.max_vel(), &cmd.max_acc()}) {
     sequence->clear();
   }
   cmd.friction_comp_scale(0.0F);
@@ -203,15 +203,15 @@ void Robot::SendMultiCartesianMotionForce(const std::vector<NrtCartesianCmd>& ca
     throw std::invalid_argument(Tagged(kSendMultiCartesianMotionForce, "Input parameter [joint_pos] cannot be empty"));
   }
   if (cart_cmds.size() != joint_pos.size()) {
-    throw std::invalid_argument(
-        Tagged(kSendMultiCartesianMotionForce, "[cart_cmds] and [joint_pos] must contain the same number of waypoints"));
+    throw std::invalid_argument(Tagged(kSendMultiCartesianMotionForce,
+                                       "[cart_cmds] and [joint_pos] must contain the same number of waypoints"));
   }
   const std::size_t dof = impl.info().DoF;
   for (const std::vector<double>& positions : joint_pos) {
     if (positions.size() != dof) {
-      throw std::invalid_argument(Tagged(kSendMultiCartesianMotionForce,
-                                         "Each joint position vector in [joint_pos] must contain " +
-                                             std::to_string(dof) + " elements"));
+      throw std::invalid_argument(
+          Tagged(kSendMultiCartesianMotionForce,
+                 "Each joint position vector in [joint_pos] must contain " + std::to_string(dof) + " elements"));
     }
   }
   for (const NrtCartesianCmd& waypoint : cart_cmds) {
@@ -221,7 +221,8 @@ void Robot::SendMultiCartesianMotionForce(const std::vector<NrtCartesianCmd>& ca
     }
     // Written so that NaN is refused as well.
     if (!(waypoint.duration >= 0.0)) {
-      throw std::invalid_argument(Tagged(kSendMultiCartesianMotionForce, "Input parameter [duration] cannot be negative"));
+      throw std::invalid_argument(
+          Tagged(kSendMultiCartesianMotionForce, "Input parameter [duration] cannot be negative"));
     }
   }
   std::vector<CartesianCmd> waypoints;

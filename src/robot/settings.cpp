@@ -2,9 +2,9 @@
 // after the mode check and the argument checks.
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <span>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>

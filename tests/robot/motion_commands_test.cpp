@@ -50,7 +50,8 @@ NrtCartesianCmd Waypoint(double x, double duration) {
   return waypoint;
 }
 
-void ExpectJointListsZeroExcept(const uvo_msgs::msg::JointCmd& joint, const std::vector<const std::vector<float>*>& kept) {
+void ExpectJointListsZeroExcept(const uvo_msgs::msg::JointCmd& joint,
+                                const std::vector<const std::vector<float>*>& kept) {
   for (const auto* list : {&joint.torques(), &joint.positions(), &joint.velocities(), &joint.accelerations(),
                            &joint.max_vel(), &joint.max_acc()}) {
     if (std::find(kept.begin(), kept.end(), list) == kept.end()) {
@@ -111,9 +112,8 @@ TEST_F(MotionCommandsTest, JointStreamsCarryTheirModeAndConvertedValues) {
 }
 
 TEST_F(MotionCommandsTest, CartesianCommandsCarryTheirFields) {
-  const MotionCommands stream = Sent(sim::modes::kRtCartesianMotionForce, [] {
-    robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kAcceleration);
-  });
+  const MotionCommands stream = Sent(sim::modes::kRtCartesianMotionForce,
+                                     [] { robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kAcceleration); });
   EXPECT_EQ(stream.mode(), 9);
   const auto& cartesian = stream.cartesian_cmd();
   EXPECT_EQ(cartesian.pose(), Floats(kPose));
@@ -229,13 +229,25 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
        multi + "Input parameter [cart_cmds] cannot be empty"},
       {11, [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {}); }, invalid,
        multi + "Input parameter [joint_pos] cannot be empty"},
-      {11, [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {kPositions, kPositions}); }, invalid,
-       multi + "[cart_cmds] and [joint_pos] must contain the same number of waypoints"},
-      {11, [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, 1.0)}, {kPositions, {}}); },
+      {11,
+       [] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {kPositions, kPositions});
+       },
+       invalid, multi + "[cart_cmds] and [joint_pos] must contain the same number of waypoints"},
+      {11,
+       [] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, 1.0)}, {kPositions, {}});
+       },
        invalid, multi + "Each joint position vector in [joint_pos] must contain 7 elements"},
-      {11, [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, -0.1)}, {kPositions, kPositions}); },
+      {11,
+       [] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, -0.1)}, {kPositions, kPositions});
+       },
        invalid, multi + "Input parameter [duration] cannot be negative"},
-      {11, [no_speed] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), no_speed}, {kPositions, kPositions}); },
+      {11,
+       [no_speed] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), no_speed}, {kPositions, kPositions});
+       },
        invalid, multi + limits},
       {10, [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {kPositions}); }, typeid(std::logic_error),
        multi + "Robot is not in an applicable control mode"},

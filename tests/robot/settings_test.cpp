@@ -50,7 +50,9 @@ Expected WrongMode(const std::string& operation) {
   return Error<std::logic_error>(operation, "Robot is not in an applicable control mode");
 }
 
-Expected NotIdle(const std::string& operation) { return Error<std::logic_error>(operation, "Robot is not in IDLE mode"); }
+Expected NotIdle(const std::string& operation) {
+  return Error<std::logic_error>(operation, "Robot is not in IDLE mode");
+}
 
 std::vector<float> Floats(std::initializer_list<double> values) { return {values.begin(), values.end()}; }
 
@@ -110,10 +112,16 @@ TEST_F(Settings, EachOperationSendsItsCommandOrRefuses) {
     Expected expected;
   };
   const Row rows[] = {
-      {"outputs 0 and 17", cartesian, [] { robot_->SetDigitalOutputs({{0, true}, {17, false}}); },
+      {"outputs 0 and 17", cartesian,
+       [] {
+         robot_->SetDigitalOutputs({{0, true}, {17, false}});
+       },
        Request(8, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0})},
       {"no outputs", idle, [] { robot_->SetDigitalOutputs({}); }, Request(8, std::vector<std::int32_t>(18, -1))},
-      {"output 18", idle, [] { robot_->SetDigitalOutputs({{0, true}, {18, true}}); },
+      {"output 18", idle,
+       [] {
+         robot_->SetDigitalOutputs({{0, true}, {18, true}});
+       },
        Invalid("SetDigitalOutputs", "Input map contains port index outside the valid range")},
       {"brake of a Varno4", idle, [] { robot_->Brake(true); },
        Error<std::logic_error>("Brake", "This function is only available to medical robots")},
@@ -127,29 +135,37 @@ TEST_F(Settings, EachOperationSendsItsCommandOrRefuses) {
        Invalid("SetVelocityScale", "Input parameter [velocity_scale] cannot exceed 100%")},
       {"velocity scale in IDLE", idle, [] { robot_->SetVelocityScale(101); }, WrongMode("SetVelocityScale")},
       {"Cartesian impedance", sim::modes::kRtCartesianMotionForce,
-       [] { robot_->SetCartesianImpedance({10000, 0, 5000, 1500, 0, 100}, {0.3, 0.8, 0.5, 0.5, 0.5, 0.5}); },
+       [] {
+         robot_->SetCartesianImpedance({10000, 0, 5000, 1500, 0, 100}, {0.3, 0.8, 0.5, 0.5, 0.5, 0.5});
+       },
        Request(70, {}, Floats({10000, 0, 5000, 1500, 0, 100, 0.3, 0.8, 0.5, 0.5, 0.5, 0.5}))},
       // Index 0 is tested in full before index 1.
       {"Z_x[0] before K_x[1]", cartesian,
-       [] { robot_->SetCartesianImpedance({0, 20000, 0, 0, 0, 0}, {0.2, 0.5, 0.5, 0.5, 0.5, 0.5}); },
+       [] {
+         robot_->SetCartesianImpedance({0, 20000, 0, 0, 0, 0}, {0.2, 0.5, 0.5, 0.5, 0.5, 0.5});
+       },
        Invalid("SetCartesianImpedance", "Input parameter [Z_x] contains value outside the valid range")},
       {"K_x NaN", cartesian,
-       [] { robot_->SetCartesianImpedance({0, kNaN, 0, 0, 0, 0}, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5}); },
+       [] {
+         robot_->SetCartesianImpedance({0, kNaN, 0, 0, 0, 0}, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
+       },
        Invalid("SetCartesianImpedance", "Input parameter [K_x] contains value outside the valid range")},
-      {"Cartesian impedance in a joint mode", rt_impedance,
-       [] { robot_->SetCartesianImpedance({}, {}); }, WrongMode("SetCartesianImpedance")},
+      {"Cartesian impedance in a joint mode", rt_impedance, [] { robot_->SetCartesianImpedance({}, {}); },
+       WrongMode("SetCartesianImpedance")},
       {"joint impedance", nrt_impedance, [&] { robot_->SetJointImpedance(stiffness, damping); },
-       Request(71, {}, [&] {
-         std::vector<float> floats(stiffness.begin(), stiffness.end());
-         floats.insert(floats.end(), damping.begin(), damping.end());
-         return floats;
-       }())},
+       Request(71, {},
+               [&] {
+                 std::vector<float> floats(stiffness.begin(), stiffness.end());
+                 floats.insert(floats.end(), damping.begin(), damping.end());
+                 return floats;
+               }())},
       {"joint impedance, default damping", rt_impedance, [&] { robot_->SetJointImpedance(stiffness, {}); },
-       Request(71, {}, [&] {
-         std::vector<float> floats(stiffness.begin(), stiffness.end());
-         floats.insert(floats.end(), default_damping.begin(), default_damping.end());
-         return floats;
-       }())},
+       Request(71, {},
+               [&] {
+                 std::vector<float> floats(stiffness.begin(), stiffness.end());
+                 floats.insert(floats.end(), default_damping.begin(), default_damping.end());
+                 return floats;
+               }())},
       {"Z_q of the wrong size", rt_impedance, [&] { robot_->SetJointImpedance(stiffness, {0.5}); },
        Invalid("SetJointImpedance", "Size of input vector [Z_q] does not match robot DoF")},
       {"K_q of the wrong size", rt_impedance, [&] { robot_->SetJointImpedance({}, {0.5}); },
@@ -204,8 +220,8 @@ TEST_F(Settings, EachOperationSendsItsCommandOrRefuses) {
        [&] { robot_->SetForceControlFrame(CoordType::TCP, frame); }, Request(81, {}, frame_floats, {"TCP"})},
       {"frame in 2", cartesian, [&] { robot_->SetForceControlFrame(static_cast<CoordType>(2), frame); },
        Invalid("SetForceControlFrame", "Input parameter [root_coord] is invalid")},
-      {"frame in 2 outside the mode", idle,
-       [&] { robot_->SetForceControlFrame(static_cast<CoordType>(2), frame); }, WrongMode("SetForceControlFrame")},
+      {"frame in 2 outside the mode", idle, [&] { robot_->SetForceControlFrame(static_cast<CoordType>(2), frame); },
+       WrongMode("SetForceControlFrame")},
       {"passive force control", idle, [] { robot_->SetPassiveForceControl(true); }, Request(82, {1})},
       {"passive force control outside IDLE", cartesian, [] { robot_->SetPassiveForceControl(false); },
        NotIdle("SetPassiveForceControl")},
