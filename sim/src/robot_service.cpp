@@ -136,7 +136,7 @@ void AppendFloats(std::vector<float>& out, const std::vector<double>& values) {
 std::string Enable(Exchange& x) { return Refuse(!x.state.Enable(), "E-stop engaged"); }
 
 std::string ClearFault(Exchange& x) {
-  x.state.ClearFault();
+  x.state.ClearFault(x.now);
   return kDone;
 }
 
@@ -178,6 +178,14 @@ std::string SetDigitalOutputs(Exchange& x) {
 
 std::string FlagCommand(Exchange& x) {
   return Refuse(x.first_int() != 0 && x.first_int() != 1, "flag " + std::to_string(x.first_int()) + " is not 0 or 1");
+}
+
+std::string Brake(Exchange& x) {
+  if (auto refusal = FlagCommand(x); !refusal.empty()) {
+    return refusal;
+  }
+  x.state.brakes_engaged = x.first_int() == 1;
+  return kDone;
 }
 
 // Reachable when the target lies within the arm's reach of the base; the
@@ -490,7 +498,7 @@ const std::map<std::uint16_t, Command>& Commands() {
       {6, {none, RobotInfo}},
       {7, {one_int, SwitchMode}},
       {8, {none.Ints(18), SetDigitalOutputs}},
-      {9, {one_int, FlagCommand}},
+      {9, {one_int, Brake}},
       {10, {one_int.Floats(7).FloatsPerJoint(1), Reachable}},
       {11, {none, GlobalVariableList}},
       {12, {text, SetGlobalVariables}},

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,21 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   // Throws std::runtime_error "... Robot is not operational: <status text>"
   // unless the operational status is READY or IN_REDUCED_STATE.
   void RequireOperational(std::string_view scope) const;
+  // The message RequireOperational throws, or nothing while the robot is
+  // operational; for the checks that throw another kind of error.
+  std::optional<std::string> NotOperational(std::string_view scope) const;
   // Throws std::logic_error "... Robot is not in an applicable control mode"
   // unless the current mode number is one of `modes`; returns that number.
   int RequireMode(std::string_view scope, std::initializer_list<int> modes) const;
+
+  // Control modes (control_modes.cpp).
+  //
+  // Switches to `mode`, through IDLE with a wait of up to 700 ms for the arm
+  // to stop, and resets the motion commands.
+  void SwitchMode(Mode mode);
+  // Brings joints outside their limits back inside them while the robot is
+  // in its recovery state, and waits until the arm rests.
+  void RunAutoRecovery();
 
  private:
   // Asks the robot for its information and completes it for the robot's model.
