@@ -13,7 +13,7 @@
 
 namespace zantic::uvo {
 
-class Maintenance::Impl : public uvo_impl::RobotAccess {
+class ZANTIC_UVO_HIDDEN Maintenance::Impl : public uvo_impl::RobotAccess {
  public:
   Impl(uvo_impl::RobotAccess access, std::vector<double> posture)
       : RobotAccess(std::move(access)), default_posture(std::move(posture)) {}

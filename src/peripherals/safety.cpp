@@ -31,7 +31,7 @@ std::vector<float> AsFloats(const std::vector<double>& values) { return {values.
 
 }  // namespace
 
-class Safety::Impl : public uvo_impl::RobotAccess {
+class ZANTIC_UVO_HIDDEN Safety::Impl : public uvo_impl::RobotAccess {
  public:
   Impl(uvo_impl::RobotAccess access, uvo::SafetyLimits defaults)
       : RobotAccess(std::move(access)), default_limits(std::move(defaults)) {}

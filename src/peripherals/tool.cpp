@@ -18,7 +18,7 @@ using uvo_impl::RequireIdle;
 using uvo_impl::Tagged;
 namespace robot_command = uvo_impl::robot_command;
 
-class Tool::Impl : public uvo_impl::RobotAccess {
+class ZANTIC_UVO_HIDDEN Tool::Impl : public uvo_impl::RobotAccess {
  public:
   explicit Impl(uvo_impl::RobotAccess access)
       : RobotAccess(std::move(access)), tools(client->operations_rpc, robot_command::kToolList, "tool", "Tool::exist") {}

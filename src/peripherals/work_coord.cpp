@@ -14,7 +14,7 @@ namespace zantic::uvo {
 using uvo_impl::RequireIdle;
 namespace robot_command = uvo_impl::robot_command;
 
-class WorkCoord::Impl : public uvo_impl::RobotAccess {
+class ZANTIC_UVO_HIDDEN WorkCoord::Impl : public uvo_impl::RobotAccess {
  public:
   explicit Impl(uvo_impl::RobotAccess access)
       : RobotAccess(std::move(access)),
