@@ -209,6 +209,11 @@ void SimulatedRobot::SetBusy(std::optional<bool> busy) {
   state_.busy_override = busy;
 }
 
+void SimulatedRobot::ReleaseDelayedReplies() {
+  endpoints_->uvo.ReleaseDelayedReplies();
+  endpoints_->qel.ReleaseDelayedReplies();
+}
+
 void SimulatedRobot::AddTimelinessFailures(std::int64_t count) {
   const std::lock_guard lock(state_mutex_);
   state_.timeliness_failures += count;
