@@ -11,13 +11,11 @@ namespace {
 
 using test::NewLogLines;
 
-std::string ConnectFailure(const std::string& serial_number) {
-  return "[zantic::uvo::Robot] Failed to connect to [" + serial_number +
-         "]. Please check that: a) Remote mode (Ethernet) is enabled on the target robot; b) Ethernet connection "
-         "with the target robot is established; c) The specified serial number of the target robot is correct; d) "
-         "No firewall is active or this UVO program is whitelisted; e) UVO version is compatible with the target "
-         "robot's software version";
-}
+// What the failure to connect says after the serial number.
+constexpr char kWhatToCheck[] =
+    "]. Please check that: a) Remote mode (Ethernet) is enabled on the target robot; b) Ethernet connection with the "
+    "target robot is established; c) The specified serial number of the target robot is correct; d) No firewall is "
+    "active or this UVO program is whitelisted; e) UVO version is compatible with the target robot's software version";
 
 TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndOnlyAVerboseClientReportsTheSearchAndItsExit) {
   const struct {
@@ -36,7 +34,8 @@ TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndOnlyAVerboseCli
         client.connect(c.serial_number, false);
         ADD_FAILURE() << "connect succeeded without a robot";
       } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), ConnectFailure(c.serial_number));
+        EXPECT_EQ(error.what(),
+                  "[zantic::uvo::Robot] Failed to connect to [" + std::string(c.serial_number) + kWhatToCheck);
       }
       EXPECT_FALSE(client.connected.load());
       EXPECT_EQ(searching.count(), c.verbose ? 1U : 0U);

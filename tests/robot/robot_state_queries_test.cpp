@@ -41,7 +41,8 @@ class RobotStateQueries : public testing::Test {
     sim_->WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
     robot_->SetTimelinessFailureLimit(2.0);
     EXPECT_TRUE(WaitUntil([] {
-      return robot_->mode() == Mode::IDLE && !robot_->busy() && robot_->operational_status() == OperationalStatus::READY &&
+      return robot_->mode() == Mode::IDLE && !robot_->busy() &&
+             robot_->operational_status() == OperationalStatus::READY &&
              robot_->digital_inputs() == std::array<bool, 18>{};
     })) << "the client never saw the robot at rest";
   }

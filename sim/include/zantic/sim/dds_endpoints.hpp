@@ -133,13 +133,10 @@ class TopicReader : public eprosima::fastdds::dds::DataReaderListener {
   TopicReader(SimParticipant& participant, const std::string& topic, const EndpointQos& qos,
               std::function<void(const Message&)> on_sample)
       : TopicReader(participant, topic, qos,
-                    [on_sample = std::move(on_sample)](const Message& message,
-                                                       const eprosima::fastdds::dds::SampleInfo&) {
-                      on_sample(message);
-                    }) {}
+                    [on_sample = std::move(on_sample)](
+                        const Message& message, const eprosima::fastdds::dds::SampleInfo&) { on_sample(message); }) {}
 
-  TopicReader(SimParticipant& participant, const std::string& topic, const EndpointQos& qos,
-              SampleCallback on_sample)
+  TopicReader(SimParticipant& participant, const std::string& topic, const EndpointQos& qos, SampleCallback on_sample)
       : on_sample_(std::move(on_sample)) {
     eprosima::fastdds::dds::Topic* dds_topic =
         participant.CreateTopic(topic, eprosima::fastdds::dds::TypeSupport(new Support()));

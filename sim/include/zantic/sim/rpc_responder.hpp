@@ -111,6 +111,10 @@ class RpcResponder {
   /// matched reader, and so taken in by it, or until `limit` has passed.
   /// Returns whether they were.
   bool WaitForAcknowledgments(std::chrono::milliseconds limit) {
+    {
+      // Every write that has begun has ended, so its reply is in the history.
+      std::lock_guard writes_done(write_mutex_);
+    }
     const eprosima::fastrtps::Duration_t wait(std::chrono::duration<long double>(limit).count());
     return writer_->wait_for_acknowledgments(wait) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK;
   }
@@ -195,6 +199,7 @@ class RpcResponder {
   }
 
   void Write(Reply& reply) {
+    std::lock_guard lock(write_mutex_);
     ++replies_written_;
     writer_->write(&reply);
   }
@@ -246,6 +251,7 @@ class RpcResponder {
   Request request_;  // reception buffer, touched by the reception thread only
   std::atomic<std::uint64_t> requests_received_{0};
   std::atomic<std::uint64_t> replies_written_{0};
+  std::mutex write_mutex_;  // held for each write, so that a wait can see it end
 
   std::mutex delayed_mutex_;
   std::condition_variable delayed_changed_;
