@@ -213,8 +213,10 @@ class RpcResponder {
         continue;
       }
       const auto next = delayed_.begin();
-      if (Clock::now() < next->first) {
-        delayed_changed_.wait_until(lock, next->first);
+      // A copy: the entry may be replaced while the wait has the lock released.
+      const Clock::time_point due = next->first;
+      if (Clock::now() < due) {
+        delayed_changed_.wait_until(lock, due);
         continue;
       }
       Reply reply = std::move(next->second);
