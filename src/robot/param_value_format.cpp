@@ -17,7 +17,8 @@ constexpr std::string_view kRecordSeparator = " : ";
 // 6 significant digits, independent of the locale.
 void AppendItem(std::string& out, double value) {
   std::array<char, 32> digits{};
-  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general, 6);
+  const auto written =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general, 6);
   out.append(digits.data(), written.ptr);
 }
 
@@ -69,8 +70,7 @@ std::string CoordToString(const Coord& coord) {
   const bool ref_q_m_set = AnySet(coord.ref_q_m);
   const bool ref_q_e_set = AnySet(coord.ref_q_e);
   if (ref_q_e_set && !ref_q_m_set) {
-    throw std::invalid_argument(
-        "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values");
+    throw std::invalid_argument("[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values");
   }
   std::string out;
   AppendRecordItems(out, coord.position);

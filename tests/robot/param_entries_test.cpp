@@ -1,11 +1,11 @@
 // Request texts built from named values, and reply entries split into them.
+#include "robot/param_entries.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "robot/param_entries.hpp"
 
 namespace zantic::uvo_impl {
 namespace {

@@ -107,7 +107,8 @@ TEST(ParamToStringTest, ReferenceExternalAxesWithoutReferenceJointsAreRefused) {
   Coord only_ref_q_e = WorldCoord();
   only_ref_q_e.ref_q_e = {0, 0, 5, 0, 0, 0};
   const std::string message = "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values";
-  for (const ParamValue& value : {ParamValue(only_ref_q_e), ParamValue(std::vector<Coord>{WorldCoord(), only_ref_q_e})}) {
+  for (const ParamValue& value :
+       {ParamValue(only_ref_q_e), ParamValue(std::vector<Coord>{WorldCoord(), only_ref_q_e})}) {
     try {
       (void)ParamToString(value);
       ADD_FAILURE() << "no exception for alternative " << value.index();

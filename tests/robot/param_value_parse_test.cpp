@@ -1,5 +1,7 @@
 // Reading the value texts of the robot's replies, and what survives a trip
 // to the robot and back.
+#include "robot/param_value_parse.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "robot/param_value_parse.hpp"
 #include "zantic/uvo/param_value.hpp"
 
 namespace zantic::uvo {
@@ -190,8 +191,9 @@ TEST(ParamValueRoundTripTest, ValuesMayComeBackAsAnotherAlternative) {
 // signs, points, exponents, letters and white space. Every text either reads
 // or raises one of the documented errors.
 TEST(ParseParamValueTest, RandomWordsReadOrRaiseOnlyTheDocumentedErrors) {
-  const std::vector<std::string> fragments = {"0", "7", "12", "2147483648", "99999999999", "-", "+", ".", "e", "E",
-                                              "e+", "e-", "400", "x", "WORLD", "nan", "inf", ":", ",", "="};
+  const std::vector<std::string> fragments = {"0",     "7",   "12",  "2147483648", "99999999999", "-",   "+",
+                                              ".",     "e",   "E",   "e+",         "e-",          "400", "x",
+                                              "WORLD", "nan", "inf", ":",          ",",           "="};
   const std::vector<std::string> separators = {" ", "  ", "\t", "\n"};
   std::mt19937 random(20261212);
   for (int round = 0; round < 20000; ++round) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "robot_commands_fixture.hpp"
+#include "sim_robot_suite.hpp"
 #include "zantic/sim/task_runner.hpp"
 
 namespace zantic::uvo {
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using test::ThrowsWith;
 using zantic::test::WaitUntil;
 
-class RobotPlansTest : public test::RobotCommandsTest {};
+class RobotPlansTest : public test::SimRobotSuite {};
 
 TEST_F(RobotPlansTest, PlanListAnswersInAnyMode) {
   EXPECT_EQ(robot_->plan_list(), sim::TaskRunner::StoredPlans());
@@ -108,11 +108,13 @@ TEST_F(RobotPlansTest, ChecksRefuseBeforeAnythingIsSent) {
   // Only ExecutePlan looks at the operational status, and before the mode.
   Disable();
   const std::uint64_t before = RequestsSoFar();
-  EXPECT_THAT([] { robot_->ExecutePlan("PLAN-Inspect", false, false); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled"));
+  EXPECT_THAT(
+      [] { robot_->ExecutePlan("PLAN-Inspect", false, false); },
+      ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled"));
   EnterMode(Mode::NRT_PLAN_EXECUTION);
-  EXPECT_THAT([] { robot_->ExecutePlan("PLAN-Inspect", false, false); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled"));
+  EXPECT_THAT(
+      [] { robot_->ExecutePlan("PLAN-Inspect", false, false); },
+      ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled"));
   EXPECT_EQ(RequestsSoFar(), before);
   robot_->SetBreakpointMode(false);
   EXPECT_EQ(RequestsSoFar(), before + 1);
@@ -165,8 +167,9 @@ TEST_F(RobotPlansTest, ALiteInstanceSkipsOnlyTheOperationalCheck) {
   EXPECT_EQ(Requests(22).size(), 1U);
   EnterMode(Mode::IDLE);
   ASSERT_TRUE(WaitUntil([&] { return lite.mode() == Mode::IDLE; }));
-  EXPECT_THAT([&] { lite.ExecutePlan("PLAN-Inspect", false, false); },
-              ThrowsWith<std::logic_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not in an applicable control mode"));
+  EXPECT_THAT(
+      [&] { lite.ExecutePlan("PLAN-Inspect", false, false); },
+      ThrowsWith<std::logic_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not in an applicable control mode"));
   EXPECT_EQ(Requests(22).size(), 1U);
 }
 

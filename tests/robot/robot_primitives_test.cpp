@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "robot_commands_fixture.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -17,7 +17,7 @@ using Params = std::map<std::string, ParamValue>;
 
 constexpr std::uint16_t kPrimitiveStates = 2;
 
-class RobotPrimitivesTest : public test::RobotCommandsTest {
+class RobotPrimitivesTest : public test::SimRobotSuite {
  protected:
   static std::size_t PrimitiveStateRequests() {
     return sim_->log().CountRequests(sim::Service::kQel, kPrimitiveStates);
@@ -37,7 +37,9 @@ TEST_F(RobotPrimitivesTest, PrimitiveRequestsListTheParametersInNameOrder) {
   } cases[] = {
       {"Home", {}, "Home()"},
       {"MoveL", {{"b", 1}, {"a", 2.5}}, "MoveL(a = 2.5, b = 1)"},
-      {"MoveL", {{"vel", 0.1234567}, {"target", target}}, "MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD, vel = 0.123457)"},
+      {"MoveL",
+       {{"vel", 0.1234567}, {"target", target}},
+       "MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD, vel = 0.123457)"},
   };
   for (const auto& c : cases) {
     robot_->ExecutePrimitive(c.name, c.params, false);
@@ -56,9 +58,12 @@ TEST_F(RobotPrimitivesTest, TenThousandCharactersAreSentAndOneMoreIsRefused) {
   EXPECT_EQ(Requests(21)[0].text, "P(s = " + fits + ")");
 
   const std::uint64_t before = RequestsSoFar();
-  EXPECT_THAT([&] { robot_->ExecutePrimitive("P", {{"s", fits + "x"}}, false); },
-              ThrowsWith<std::length_error>("[zantic::uvo::Robot::ExecutePrimitive] Input map [input_params] is too "
-                                            "long to transmit (requires 10001/10000 bytes of bandwidth)"));
+  EXPECT_THAT(
+      [&] {
+        robot_->ExecutePrimitive("P", {{"s", fits + "x"}}, false);
+      },
+      ThrowsWith<std::length_error>("[zantic::uvo::Robot::ExecutePrimitive] Input map [input_params] is too "
+                                    "long to transmit (requires 10001/10000 bytes of bandwidth)"));
   EXPECT_EQ(RequestsSoFar(), before);
 }
 
@@ -66,15 +71,19 @@ TEST_F(RobotPrimitivesTest, PrimitiveChecksComeBeforeTheRequest) {
   Coord only_ref_q_e;
   only_ref_q_e.ref_q_e[0] = 1;
   const Params good{{"a", 1}};
-  const std::string not_applicable = "[zantic::uvo::Robot::ExecutePrimitive] Robot is not in an applicable control mode";
+  const std::string not_applicable =
+      "[zantic::uvo::Robot::ExecutePrimitive] Robot is not in an applicable control mode";
   const std::string not_operational = "[zantic::uvo::Robot::ExecutePrimitive] Robot is not operational: Not enabled";
 
   EnterMode(Mode::NRT_PLAN_EXECUTION);
   EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, false); }, ThrowsWith<std::logic_error>(not_applicable));
   EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
-  EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", {{"bad", only_ref_q_e}}, false); },
-              ThrowsWith<std::invalid_argument>(
-                  "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values"));
+  EXPECT_THAT(
+      [&] {
+        robot_->ExecutePrimitive("Home", {{"bad", only_ref_q_e}}, false);
+      },
+      ThrowsWith<std::invalid_argument>(
+          "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values"));
   Disable();
   EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, false); }, ThrowsWith<std::runtime_error>(not_operational));
   EXPECT_EQ(RequestsSoFar(), 0U);
@@ -129,8 +138,8 @@ TEST_F(RobotPrimitivesTest, GlobalVariablesAreReadAndSetInAnyMode) {
   EXPECT_EQ(std::get<std::string>(initial.at("station")), "inbound");
   EXPECT_EQ(std::get<std::vector<int>>(initial.at("offsets")), (std::vector<int>{1, 2, 3}));
 
-  robot_->SetGlobalVariables({{"station", std::string("outbound")}, {"offsets", std::vector<double>{0.5, 1}},
-                              {"cycle_count", 4}});
+  robot_->SetGlobalVariables(
+      {{"station", std::string("outbound")}, {"offsets", std::vector<double>{0.5, 1}}, {"cycle_count", 4}});
   EXPECT_EQ(Requests(12).back().text, "cycle_count = 4, offsets = 0.5 1, station = outbound");
   const auto changed = robot_->global_variables();
   EXPECT_EQ(std::get<int>(changed.at("cycle_count")), 4);
@@ -148,9 +157,15 @@ TEST_F(RobotPrimitivesTest, SetGlobalVariablesSendsNothingUnlessEveryNameIsKnown
   } cases[] = {
       {"empty map", [] { robot_->SetGlobalVariables({}); },
        ThrowsWith<std::length_error>(prefix + "Input map [global_vars] is empty"), 0},
-      {"one unknown name", [] { robot_->SetGlobalVariables({{"cycle_count", 1}, {"nope", 2}}); },
+      {"one unknown name",
+       [] {
+         robot_->SetGlobalVariables({{"cycle_count", 1}, {"nope", 2}});
+       },
        ThrowsWith<std::invalid_argument>(prefix + "The specified global variable [nope] does not exist"), 1},
-      {"too long", [] { robot_->SetGlobalVariables({{"station", std::string(10000 - 10 + 1, 's')}}); },
+      {"too long",
+       [] {
+         robot_->SetGlobalVariables({{"station", std::string(10000 - 10 + 1, 's')}});
+       },
        ThrowsWith<std::length_error>(prefix +
                                      "Input map [global_vars] is too long to transmit (requires 10001/10000 bytes of "
                                      "bandwidth)"),
@@ -167,21 +182,30 @@ TEST_F(RobotPrimitivesTest, SetGlobalVariablesSendsNothingUnlessEveryNameIsKnown
   EXPECT_EQ(Requests(12).back().text.size(), 10000U);
 
   sim_->faults(sim::Service::kUvo).SetFailure(12, true);
-  EXPECT_THAT([] { robot_->SetGlobalVariables({{"station", std::string("x")}}); },
-              ThrowsWith<std::runtime_error>(prefix + "Failed to deliver the request"));
+  EXPECT_THAT(
+      [] {
+        robot_->SetGlobalVariables({{"station", std::string("x")}});
+      },
+      ThrowsWith<std::runtime_error>(prefix + "Failed to deliver the request"));
   sim_->faults(sim::Service::kUvo).SetFailure(11, true);
-  EXPECT_THAT([] { robot_->SetGlobalVariables({{"station", std::string("x")}}); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::global_variables] No reply from the robot"));
+  EXPECT_THAT(
+      [] {
+        robot_->SetGlobalVariables({{"station", std::string("x")}});
+      },
+      ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::global_variables] No reply from the robot"));
 }
 
 TEST_F(RobotPrimitivesTest, TheRobotsListDecidesWhichNamesExist) {
   const std::vector<std::pair<std::string, std::string>> kNoVariables;
   sim_->WithState([&](sim::SimState& state) { state.global_variables = sim::GlobalVariables(kNoVariables); });
   EXPECT_TRUE(robot_->global_variables().empty());
-  EXPECT_THAT([] { robot_->SetGlobalVariables({{"cycle_count", 1}}); },
-              ThrowsWith<std::invalid_argument>(
-                  "[zantic::uvo::Robot::SetGlobalVariables] The specified global variable [cycle_count] does not "
-                  "exist"));
+  EXPECT_THAT(
+      [] {
+        robot_->SetGlobalVariables({{"cycle_count", 1}});
+      },
+      ThrowsWith<std::invalid_argument>(
+          "[zantic::uvo::Robot::SetGlobalVariables] The specified global variable [cycle_count] does not "
+          "exist"));
 
   sim_->WithState([](sim::SimState& state) {
     state.global_variables = sim::GlobalVariables({{"speed", "1"}, {"speed", "2.5"}, {"mode", "fast"}});
