@@ -15,7 +15,8 @@ namespace zantic::uvo {
 ///
 /// Values travel to and from the robot as text, so a value may come back as
 /// another alternative than it was sent: 2.0 is sent as "2" and reads back as
-/// the int 2; a JPos is sent as 13 numbers and reads back as a list.
+/// the int 2; a JPos is sent as 13 numbers and reads back as a list; a list
+/// of Coord does not read back (its " : " separators count as words).
 using ParamValue = std::variant<int, double, std::string, JPos, Coord, std::vector<int>, std::vector<double>,
                                 std::vector<std::string>, std::vector<JPos>, std::vector<Coord>>;
 
@@ -44,7 +45,8 @@ using ParamValue = std::variant<int, double, std::string, JPos, Coord, std::vect
 
 /// Reads a value text of the robot's replies. The text is cut into words at
 /// white space; a word of an optional '-' and decimal digits is an int, a
-/// word that reads whole as a double is a double, any other word a text.
+/// word that reads whole as a double is a double, any other word (a lone "-"
+/// among them) a text.
 /// Then: one int, double or text gives that alternative; several ints give
 /// a list of int, several doubles or a mix of ints and doubles a list of
 /// double, several texts (or none at all) a list of texts; numbers mixed
