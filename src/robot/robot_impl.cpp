@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/logger.hpp"
+#include "robot/interface_whitelist.hpp"
 #include "robot/motion_state.hpp"
 #include "robot/name_tables.hpp"
 #include "robot/request_errors.hpp"
@@ -43,6 +44,9 @@ Robot::Impl::Impl(const std::string& serial_number, const std::vector<std::strin
   }
   const uvo_impl::SerialNumber serial = uvo_impl::ParseSerialNumber(serial_number);
   model_ = serial.model;
+  if (const auto warning = uvo_impl::WhitelistWarning(network_interface_whitelist)) {
+    Logger::instance().log(LogLevel::WARN, "{}", *warning);
+  }
   client_ = std::make_shared<uvo_impl::UVOClient>(network_interface_whitelist, verbose_);
   client_->connect(serial.normalised, lite_);
   CheckServerVersions(serial.normalised);

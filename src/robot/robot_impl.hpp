@@ -16,7 +16,7 @@ namespace zantic::uvo {
 // the peripheral classes and the model), the robot model, the robot
 // information and the construction flags. Every member but the client root is
 // fixed once construction has finished.
-class Robot::Impl {
+class ZANTIC_UVO_HIDDEN Robot::Impl {
  public:
   using RobotModel = uvo_impl::RobotModel;
 

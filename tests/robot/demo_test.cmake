@@ -1,9 +1,9 @@
-# Runs what scripts/demo runs (the example against zantic-uvo-sim, through
-# tools/netns-run) and requires both a clean exit and the lines that show the
+# Runs what scripts/demo runs (the example against zantic-uvo-sim, both in a
+# private network namespace of examples/run-with-sim) and requires both a clean exit and the lines that show the
 # connection, the robot information, the status, the simulator's greeting event
 # and the simulator's stop.
-#   cmake -D NETNS_RUN=... -D RUN_WITH_SIM=... -D SIM=... -D EXAMPLE=... -P demo_test.cmake
-execute_process(COMMAND ${NETNS_RUN} ${RUN_WITH_SIM} ${SIM} ${EXAMPLE}
+#   cmake -D RUN_WITH_SIM=... -D SIM=... -D EXAMPLE=... -P demo_test.cmake
+execute_process(COMMAND ${RUN_WITH_SIM} --sim ${SIM} --greet-clients -- ${EXAMPLE}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the demo exited with ${result}:\n${output}\n${errors}")

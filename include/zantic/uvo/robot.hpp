@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zantic/uvo/data.hpp"
+#include "zantic/uvo/export.hpp"
 #include "zantic/uvo/mode.hpp"
 #include "zantic/uvo/operational_status.hpp"
 #include "zantic/uvo/param_value.hpp"
@@ -30,33 +31,57 @@ class WorkCoord;
 /// description. When the constructor returns the robot is connected and
 /// described; when it throws, nothing is left running.
 ///
+/// Construct one Robot per arm in a process: a second Robot for the same arm
+/// in the same process would send a second heartbeat and a second stream of
+/// commands and is not supported. Robots of different arms may live side by
+/// side.
+///
 /// The state queries read what the robot last reported, without talking to
-/// it, and may be called from any thread. A Robot can be neither copied nor
-/// moved; the peripheral classes built from it keep the connection alive even
-/// after it is destroyed, but those that take it by reference must not
-/// outlive it.
-class Robot {
+/// it, may be called from any thread and throw nothing. The other operations
+/// throw std::invalid_argument for input out of range, before anything is
+/// sent; std::runtime_error when the robot is not operational or does not
+/// answer a request (up to three attempts of 2 s each); std::logic_error when
+/// the robot is not in a control mode that allows the operation. Each
+/// operation's `@throws` says which apply. A Robot can be neither copied nor moved; the
+/// peripheral classes built from it keep the connection alive even after it
+/// is destroyed, but those that take it by reference must not outlive it.
+class ZANTIC_UVO_API Robot {
  public:
   /// Connects to the robot `serial_number` ("Varno4s-123" or "Varno4s_123";
-  /// spaces are ignored).
+  /// spaces are ignored). Blocks until the robot is connected and described:
+  /// with a robot that answers, about 1.5 s; without one, the constructor
+  /// throws after about 3.3 s (about 1.3 s to set up the DDS participants and
+  /// channels, then 2 s of waiting for the robot).
   ///
   /// @param serial_number  Model name, one separator ('-' or '_'), number.
-  /// @param network_interface_whitelist  IPv4 addresses of the local
-  ///        interfaces that DDS may use; empty: every interface.
+  /// @param network_interface_whitelist  IPv4 addresses ("192.168.2.100") of
+  ///        this machine's own interfaces that DDS may use; empty: every
+  ///        interface. Fast DDS ignores any other entry (an interface name
+  ///        such as "eth0", a host name, an address of another machine): the
+  ///        constructor names the entries that are not IPv4 addresses in one
+  ///        warning line and goes on, and when no usable entry is left the
+  ///        robot is not found.
   /// @param verbose  Print a banner, progress and connection messages.
   /// @param lite  A reduced instance: no heartbeat, no motion commands, no
   ///        stream data or event log and no wait for the connection; the
   ///        state queries that rely on stream data keep their initial values.
   ///        A warning says so.
   /// @throws std::invalid_argument  The serial number does not have exactly
-  ///         one separator.
-  /// @throws std::logic_error  Unknown robot model, a model without nominal
-  ///         stiffness ("Unsupported robot model"), robot services of other
-  ///         versions ("Version of this client is incompatible with robot
-  ///         [...]"), or invalid joint limits reported by the robot.
-  /// @throws std::runtime_error  DDS set-up failed, the robot was not found
-  ///         within about 2 s ("Failed to connect to [...]"), or it did not
-  ///         answer a version or robot-information request.
+  ///         one separator ("Format of the provided robot serial number [...]
+  ///         is invalid"); nothing has been sent.
+  /// @throws std::logic_error  Before connecting: unknown robot model ("Robot
+  ///         model [...] is not supported"). After connecting: robot services
+  ///         of other versions ("Version of this client is incompatible with
+  ///         robot [...]"), a model without nominal stiffness ("Unsupported
+  ///         robot model"), or joint limits of 0 reported by the robot ("One
+  ///         or more robot joint limits received from server are invalid").
+  /// @throws std::runtime_error  DDS set-up failed ("Failed to create DDS
+  ///         ..." or "Failed to start communication services"), the
+  ///         robot was not found within about 3.3 s ("Failed to connect to
+  ///         [...]. Please check that: ..."), or it did not answer a version
+  ///         or robot-information request ("Failed to sync UVO server
+  ///         version", "Failed to sync QEL server version", "Failed to obtain
+  ///         robot information").
   explicit Robot(const std::string& serial_number, const std::vector<std::string>& network_interface_whitelist = {},
                  bool verbose = true, bool lite = false);
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "zantic/uvo/export.hpp"
+
 namespace zantic::uvo {
 
 /**
@@ -33,7 +35,7 @@ namespace zantic::uvo {
  *   warning and the threads run without locked memory, so page faults may
  *   delay them.
  */
-class Scheduler {
+class ZANTIC_UVO_API Scheduler {
  public:
   /**
    * @brief Starts the timer thread at the highest `SCHED_FIFO` priority on
