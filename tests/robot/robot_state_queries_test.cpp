@@ -11,40 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "wait_until.hpp"
-#include "zantic/sim/simulated_robot.hpp"
-#include "zantic/uvo/robot.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
 using test::WaitUntil;
 
-class RobotStateQueries : public testing::Test {
+class RobotStateQueries : public test::SimRobotSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = std::make_unique<sim::SimulatedRobot>();
-    robot_ = std::make_unique<Robot>(sim_->options().serial_number, std::vector<std::string>{"127.0.0.1"}, false);
-  }
-
-  static void TearDownTestSuite() {
-    robot_.reset();
-    sim_.reset();
-  }
-
   void TearDown() override {
-    sim_->SetStatusWords(sim::StatusWords{});
-    sim_->SetBusy(std::nullopt);
-    sim_->WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
+    SimRobotSuite::TearDown();
     robot_->SetTimelinessFailureLimit(2.0);
   }
-
-  static std::unique_ptr<sim::SimulatedRobot> sim_;
-  static std::unique_ptr<Robot> robot_;
 };
-
-std::unique_ptr<sim::SimulatedRobot> RobotStateQueries::sim_;
-std::unique_ptr<Robot> RobotStateQueries::robot_;
 
 TEST_F(RobotStateQueries, DescribeTheConnectedRobot) {
   EXPECT_TRUE(robot_->connected());
