@@ -85,7 +85,6 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
   const std::vector<double> start = robot.states().q;
   SetPoint point{start, std::vector<double>(start.size()), std::vector<double>(start.size())};
   robot.SwitchMode(Mode::RT_JOINT_POSITION);
-  AwaitCondition([&] { return robot.mode() == Mode::RT_JOINT_POSITION; }, std::chrono::seconds(1));
 
   std::atomic<int> sent{0};
   std::atomic<bool> streaming{true};
@@ -137,7 +136,6 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
             << largest_error << " rad, error at the end " << LargestDifference(robot.states().q, point.q) << " rad\n";
 
   robot.Stop();
-  AwaitCondition([&] { return robot.mode() == Mode::IDLE; }, std::chrono::seconds(1));
   std::cout << "Stopped: control mode " << NameOf(kModeNames, static_cast<int>(robot.mode())) << "\n";
 }
 

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "client/robot_service_commands.hpp"
+#include "peripherals/calibration_wait.hpp"
+#include "peripherals/payload_identification.hpp"
 #include "peripherals/robot_access.hpp"
 #include "peripherals/robot_name_list.hpp"
 #include "peripherals/tool_names.hpp"
@@ -86,6 +88,19 @@ void Tool::Switch(const std::string& name) {
   RequireIdle(*pimpl_->robot, "Tool::Switch");
   pimpl_->tools.RequireExisting(name, "Tool::Switch");
   pimpl_->Send(robot_command::kSwitchTool, name, ToolParams{}, "Tool::Switch");
+}
+
+ToolParams Tool::CalibratePayloadParams(bool tool_mounted) {
+  constexpr std::string_view kScope = "Tool::CalibratePayloadParams";
+  RequireIdle(*pimpl_->robot, kScope);
+  Robot& robot = uvo_impl::DrivenRobot(*pimpl_);
+  robot.SwitchMode(Mode::NRT_PLAN_EXECUTION);
+  robot.ExecutePlan(std::string(uvo_impl::PayloadPlanName(tool_mounted)), false, true);
+  uvo_impl::WaitDuringCalibration([&robot] { return robot.busy(); },
+                                  [&robot] { return uvo_impl::HealthOf(robot); }, std::chrono::seconds(1), kScope);
+  const ToolParams payload = uvo_impl::RequestIdentifiedPayload(pimpl_->client->operations_rpc);
+  robot.Stop();
+  return payload;
 }
 
 }  // namespace zantic::uvo

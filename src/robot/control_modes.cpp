@@ -33,6 +33,9 @@ constexpr int kIdleMode = static_cast<int>(Mode::IDLE);
 // after 700 ms.
 constexpr int kStopCheckIntervalMs = 10;
 constexpr int kStopWaitLimitMs = 700;
+// How long a switch waits for the robot's real-time states to report the new
+// mode, which they do within a few cycles of the reply.
+constexpr int kModeReportWaitLimitMs = 1000;
 // The rest wait of the automatic recovery: a check every 500 ms.
 constexpr auto kRecoveryCheckInterval = 500ms;
 
@@ -82,9 +85,16 @@ void Robot::Impl::SwitchMode(Mode mode) {
     throw std::runtime_error(
         uvo_impl::Tagged(kSwitchModeScope, "Failed to switch control mode to [" + ModeName(requested) + "]"));
   }
+  AwaitReportedMode(requested);
   client_->motion_commands_pub.ResetCommands();
   if (verbose_) {
     Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot] Control mode switched to [{}]", ModeName(requested));
+  }
+}
+
+void Robot::Impl::AwaitReportedMode(int mode) const {
+  for (int waited_ms = 0; client_->rt_states_sub.mode() != mode && waited_ms < kModeReportWaitLimitMs; ++waited_ms) {
+    Pause(std::chrono::milliseconds(1));
   }
 }
 

@@ -68,6 +68,9 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   void RunAutoRecovery();
 
  private:
+  // Waits, up to one second, until the real-time states report control mode
+  // `mode`, so that a command made right after a switch sees the new mode.
+  void AwaitReportedMode(int mode) const;
   // Asks the robot for its information and completes it for the robot's model.
   void InitRobotInfo(const std::string& serial_number);
   // Checks that both robot services run the versions this library requires.

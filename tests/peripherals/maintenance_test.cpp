@@ -1,6 +1,5 @@
-// Maintenance against the simulated robot: the PTP settings, and the pieces
-// of the torque sensor calibration that talk to the robot without driving
-// it.
+// Maintenance against the simulated robot: the PTP settings and the torque
+// sensor calibration.
 #include "zantic/uvo/maintenance.hpp"
 
 #include <gtest/gtest.h>
@@ -143,6 +142,46 @@ TEST_F(MaintenanceTest, ALostConnectionEndsTheCalibrationWaitOnAStaleBusyFlag) {
   EXPECT_TRUE(robot_->busy());
   sim_->PauseRealtimeStates(false);
   EXPECT_TRUE(WaitUntil([] { return robot_->connected(); }));
+}
+
+TEST_F(MaintenanceTest, TheCalibrationMovesToThePostureMeasuresSavesAndStops) {
+  maintenance_.CalibrateJointTorqueSensors();
+
+  EXPECT_EQ(ReceivedCommands(), (std::vector<std::uint16_t>{7, 21, 21, 110, 7}));
+  const auto modes = sim_->log().Requests(sim::Service::kUvo, 7);
+  ASSERT_EQ(modes.size(), 2U);
+  EXPECT_EQ(modes[0].ints, std::vector<std::int32_t>{8});
+  EXPECT_EQ(modes[1].ints, std::vector<std::int32_t>{1});
+  const auto primitives = sim_->log().Requests(sim::Service::kUvo, 21);
+  ASSERT_EQ(primitives.size(), 2U);
+  EXPECT_EQ(primitives[0].text.rfind("MoveJ(target = ", 0), 0U) << primitives[0].text;
+  EXPECT_EQ(primitives[1].text, "caliJointStaticTorqueChannelOffset(waitTime = 5)");
+  EXPECT_GE(sim_->log().CountRequests(sim::Service::kQel, 2), 1U);
+
+  const std::vector<double> default_posture{0, 0, 0, 0, 0, 0.34777, 0};
+  const std::vector<double> reached = sim_->joint_positions();
+  ASSERT_EQ(reached.size(), default_posture.size());
+  for (std::size_t i = 0; i < reached.size(); ++i) {
+    EXPECT_NEAR(reached[i], default_posture[i], 1e-4) << "joint " << i;
+  }
+  EXPECT_TRUE(WaitUntil([] { return robot_->mode() == Mode::IDLE; }));
+}
+
+TEST_F(MaintenanceTest, AFaultDuringTheMoveEndsTheCalibrationWithoutSavingOrStopping) {
+  sim_->WithState([](sim::SimState& state) { state.task_fault.Arm(100ms); });
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { maintenance_.CalibrateJointTorqueSensors(); }),
+            "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] Fault occurred during the calibration");
+  EXPECT_EQ(ReceivedCommands(), (std::vector<std::uint16_t>{7, 21}));
+}
+
+TEST_F(MaintenanceTest, ACalibrationOutsideIdleOrWithABadPostureSendsNothing) {
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { maintenance_.CalibrateJointTorqueSensors({0, 0, 0}); }),
+            "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] Size of input vector [cali_posture] does not "
+            "match robot DoF");
+  EnterMode(sim::modes::kNrtPrimitiveExecution);
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { maintenance_.CalibrateJointTorqueSensors({0, 0, 0}); }),
+            "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] Robot is not in IDLE mode");
+  EXPECT_TRUE(ReceivedCommands().empty());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ inline const std::vector<std::string> kLoopback{"127.0.0.1"};
 
 /// A test suite that shares one simulated robot and one Robot connected to
 /// it among its tests. After each test the robot's faults are cleared and it
-/// is back in IDLE; each test starts with an empty activity log.
+/// is back in IDLE, as the Robot sees it; each test starts with an empty
+/// activity log.
 class PeripheralSimSuite : public testing::Test {
  protected:
   static void StartRobot(sim::SimOptions options) {
@@ -37,6 +38,9 @@ class PeripheralSimSuite : public testing::Test {
     sim_->faults(sim::Service::kQel).Clear();
     sim_->SetStatusWords(sim::StatusWords{});
     sim_->WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
+    // The next test starts once the Robot has seen the reset, not only the
+    // simulated robot.
+    ASSERT_TRUE(zantic::test::WaitUntil([] { return robot_->operational() && robot_->mode() == Mode::IDLE; }));
   }
 
   /// Puts the simulated robot into control mode `mode` and waits until the

@@ -4,17 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "client/uvo_client.hpp"
 #include "peripheral_sim_fixture.hpp"
-#include "peripherals/calibration_wait.hpp"
-#include "peripherals/payload_identification.hpp"
-#include "peripherals/tool_names.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -164,66 +162,71 @@ TEST_F(ToolTest, FailedRequestsAreReportedWithTheOperationsTag) {
             "[zantic::uvo::Tool::Switch] Failed to deliver the request");
 }
 
-// The steps of the payload identification that do not drive the robot:
-// the plan runs on the simulated robot, the wait watches it, command 37
-// brings the payload.
+// The payload identification end to end: the plan runs on the simulated
+// robot for 600 ms, command 37 brings the payload.
 class PayloadIdentificationTest : public ToolTest {
  protected:
   static void SetUpTestSuite() {
     sim::SimOptions options;
     options.plan_duration = 600ms;
     StartRobot(options);
-    client_ = std::make_shared<uvo_impl::UVOClient>(test::kLoopback, false);
-    client_->connect(sim_->options().serial_number, false);
   }
-  static void TearDownTestSuite() {
-    client_.reset();
-    PeripheralSimSuite::TearDownTestSuite();
+  /// The texts of the plan requests (command 22) received since the test began.
+  static std::vector<std::string> PlansStarted() {
+    std::vector<std::string> plans;
+    for (const sim::RequestRecord& request : sim_->log().Requests(sim::Service::kUvo, 22)) {
+      plans.push_back(request.text);
+    }
+    return plans;
   }
-
-  static void StartPlan(bool tool_mounted) {
-    sim_->WithState([tool_mounted](sim::SimState& state) {
-      state.SwitchMode(sim::modes::kNrtPlanExecution);
-      ASSERT_TRUE(state.tasks.StartPlan(std::string(uvo_impl::PayloadPlanName(tool_mounted)),
-                                        sim::SimState::Clock::now()));
-    });
-    ASSERT_TRUE(zantic::test::WaitUntil([] { return robot_->busy(); }));
+  /// The modes requested (command 7) since the test began, in order.
+  static std::vector<std::int32_t> ModesRequested() {
+    std::vector<std::int32_t> modes;
+    for (const sim::RequestRecord& request : sim_->log().Requests(sim::Service::kUvo, 7)) {
+      modes.push_back(request.ints.empty() ? -1 : request.ints.front());
+    }
+    return modes;
   }
-
-  static void WaitForThePlan() {
-    uvo_impl::WaitDuringCalibration([] { return robot_->busy(); }, [] { return uvo_impl::HealthOf(*robot_); }, 10ms,
-                                    "Tool::CalibratePayloadParams");
-  }
-
-  static inline std::shared_ptr<uvo_impl::UVOClient> client_;
 };
 
-TEST_F(PayloadIdentificationTest, ThePayloadComesWithAnAllZeroTcpWhateverTheRobotReplies) {
+TEST_F(PayloadIdentificationTest, RunsThePlanWithoutToolAndReturnsThePayloadWithAnAllZeroTcp) {
   sim_->WithState([](sim::SimState& state) {
     state.tools.identified_payload.tcp_pose = {0.1F, 0.2F, 0.3F, 1.0F, 0.0F, 0.0F, 0.0F};
   });
-  StartPlan(false);
-  WaitForThePlan();
-  EXPECT_FALSE(robot_->busy());
+  const ToolParams payload = tool_.CalibratePayloadParams(false);
 
-  const ToolParams payload = uvo_impl::RequestIdentifiedPayload(client_->operations_rpc);
+  EXPECT_EQ(ReceivedCommands(), (Commands{7, 22, 37, 7}));
+  EXPECT_EQ(ModesRequested(), (std::vector<std::int32_t>{7, 1}));
+  EXPECT_EQ(PlansStarted(), std::vector<std::string>{"PLAN-ToolDynCaliNoTool-UVO"});
+  EXPECT_EQ(LastRequest(22).ints, std::vector<std::int32_t>{0});
   const sim::SimTool expected = sim::PayloadCalibrationResult();
   EXPECT_EQ(payload.mass, static_cast<double>(expected.mass));
   EXPECT_EQ(payload.center_of_mass[2], static_cast<double>(expected.center_of_mass[2]));
   EXPECT_EQ(payload.inertia[0], static_cast<double>(expected.inertia[0]));
   EXPECT_EQ(payload.tcp_location, (std::array<double, 7>{}));
-
-  sim_->faults(sim::Service::kUvo).SetFailure(37, true);
-  EXPECT_EQ(MessageOf<std::runtime_error>([] { uvo_impl::RequestIdentifiedPayload(client_->operations_rpc); }),
-            "[zantic::uvo::Tool::CalibratePayloadParams] Failed to get the calibration result");
+  EXPECT_TRUE(zantic::test::WaitUntil([] { return robot_->mode() == Mode::IDLE; }));
 }
 
-TEST_F(PayloadIdentificationTest, AFaultDuringThePlanEndsTheWaitWithTheFaultMessage) {
+TEST_F(PayloadIdentificationTest, AFaultDuringThePlanEndsItWithTheFaultMessageAndNoStop) {
   sim_->WithState([](sim::SimState& state) { state.task_fault.Arm(100ms); });
-  StartPlan(true);
-  EXPECT_EQ(MessageOf<std::runtime_error>(WaitForThePlan),
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)tool_.CalibratePayloadParams(true); }),
             "[zantic::uvo::Tool::CalibratePayloadParams] Fault occurred during the calibration");
+  EXPECT_EQ(PlansStarted(), std::vector<std::string>{"PLAN-ToolDynCaliWithTool-UVO"});
+  EXPECT_EQ(ReceivedCommands(), (Commands{7, 22}));
   EXPECT_TRUE(robot_->fault());
+}
+
+TEST_F(PayloadIdentificationTest, OutsideIdleOrWithoutAResultNothingIsLeftRunning) {
+  EnterMode(sim::modes::kNrtPlanExecution);
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { (void)tool_.CalibratePayloadParams(false); }),
+            "[zantic::uvo::Tool::CalibratePayloadParams] Robot is not in IDLE mode");
+  EXPECT_TRUE(ReceivedCommands().empty());
+
+  EnterMode(sim::modes::kIdle);
+  sim_->faults(sim::Service::kUvo).SetFailure(37, true);
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)tool_.CalibratePayloadParams(false); }),
+            "[zantic::uvo::Tool::CalibratePayloadParams] Failed to get the calibration result");
+  EXPECT_EQ(ModesRequested(), std::vector<std::int32_t>{7});
 }
 
 }  // namespace

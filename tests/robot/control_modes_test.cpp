@@ -51,6 +51,9 @@ TEST_F(ControlModes, SwitchModePassesThroughIdleUnlessItStartsThere) {
     robot_->SwitchMode(row.to);
     EXPECT_EQ(ModesRequestedSince(before), row.requested) << "from " << row.from;
     EXPECT_EQ(sim_->mode(), static_cast<std::int16_t>(row.to)) << "from " << row.from;
+    // The switch returns once the robot's states report the new mode, so a
+    // command right after it sees that mode.
+    EXPECT_EQ(robot_->mode(), row.to) << "from " << row.from;
   }
 }
 

@@ -12,33 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "wait_until.hpp"
-#include "zantic/sim/simulated_robot.hpp"
-#include "zantic/uvo/robot.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
 using test::WaitUntil;
 
-class RobotStateQueries : public testing::Test {
+class RobotStateQueries : public test::SimRobotSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = std::make_unique<sim::SimulatedRobot>();
-    robot_ = std::make_unique<Robot>(sim_->options().serial_number, std::vector<std::string>{"127.0.0.1"}, false);
-  }
-
-  static void TearDownTestSuite() {
-    robot_.reset();
-    sim_.reset();
-  }
-
   // Puts the simulated robot back at rest and waits until the client has
-  // seen it, so that the next test starts from there whatever ran before.
+  // seen all of it, so that the next test starts from there whatever ran
+  // before.
   void TearDown() override {
-    sim_->SetStatusWords(sim::StatusWords{});
-    sim_->SetBusy(std::nullopt);
-    sim_->WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
+    SimRobotSuite::TearDown();
     robot_->SetTimelinessFailureLimit(2.0);
     EXPECT_TRUE(WaitUntil([] {
       return robot_->mode() == Mode::IDLE && !robot_->busy() &&
@@ -46,13 +33,7 @@ class RobotStateQueries : public testing::Test {
              robot_->digital_inputs() == std::array<bool, 18>{};
     })) << "the client never saw the robot at rest";
   }
-
-  static std::unique_ptr<sim::SimulatedRobot> sim_;
-  static std::unique_ptr<Robot> robot_;
 };
-
-std::unique_ptr<sim::SimulatedRobot> RobotStateQueries::sim_;
-std::unique_ptr<Robot> RobotStateQueries::robot_;
 
 TEST_F(RobotStateQueries, DescribeTheConnectedRobot) {
   EXPECT_TRUE(robot_->connected());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "zantic/uvo/export.hpp"
 #include "zantic/uvo/ptp_config.hpp"
@@ -48,6 +49,34 @@ class ZANTIC_UVO_API Maintenance {
   /// @throws std::runtime_error  "[zantic::uvo::Maintenance::SetPtpConfig]
   ///         Failed to update the PTP configuration".
   void SetPtpConfig(const PtpConfig& config);
+
+  /// Calibrates the joint torque sensors: switches the robot to
+  /// NRT_PRIMITIVE_EXECUTION, moves it with the primitive "MoveJ" to the
+  /// calibration posture and waits until it has reached it (looking every
+  /// second), runs the primitive "caliJointStaticTorqueChannelOffset" (5 s of
+  /// measurement) and waits while the robot is busy, asks the robot to save
+  /// the result and switches it back to IDLE (Robot::Stop). Blocks for the
+  /// whole procedure, at least the move and four seconds; never call it from
+  /// a control loop.
+  /// @param cali_posture  Joint positions [rad], DoF entries with the external
+  ///        axes first like RobotInfo's limits, each within its joint's
+  ///        limits; empty: the default posture of the robot's model (arm
+  ///        joints only, unchecked).
+  /// @throws std::logic_error  "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors]
+  ///         Robot is not in IDLE mode".
+  /// @throws std::invalid_argument  "... Size of input vector [cali_posture]
+  ///         does not match robot DoF" (also for a robot with more than 7 arm
+  ///         joints or 6 external axes), "... Input parameter [cali_posture]
+  ///         contains value outside the valid range".
+  /// @throws std::runtime_error  "... Fault occurred during the calibration"
+  ///         or "... Lost the connection to the robot during the calibration"
+  ///         (the robot is left in its mode), "... Failed to save the
+  ///         calibration result", or what Robot::SwitchMode,
+  ///         Robot::ExecutePrimitive, Robot::primitive_states and Robot::Stop
+  ///         throw.
+  /// @throws std::bad_variant_access  The robot reports "reachedTarget" as
+  ///         something else than an integer.
+  void CalibrateJointTorqueSensors(const std::vector<double>& cali_posture = {});
 
   /// The implementation behind the handle; opaque to user programs.
   class Impl;

@@ -12,6 +12,7 @@
 #include "zantic/uvo/mode.hpp"
 #include "zantic/uvo/nrt_cartesian_cmd.hpp"
 #include "zantic/uvo/operational_status.hpp"
+#include "zantic/uvo/param_value.hpp"
 
 namespace zantic::uvo {
 
@@ -171,9 +172,10 @@ class ZANTIC_UVO_API Robot {
   /// Switches the robot to control mode `mode`. From any mode but IDLE the
   /// robot is first switched to IDLE and the arm given up to 700 ms to come
   /// to rest (the switch goes on after that even while it still moves);
-  /// switching IDLE to IDLE sends nothing. Resets the command count of the
-  /// motion commands, so that the next streamed command is the new mode's
-  /// first.
+  /// switching IDLE to IDLE sends nothing. Returns once the robot's
+  /// real-time states report the new mode (or after at most 1 s more), so
+  /// that the next command sees it. Resets the command count of the motion
+  /// commands, so that the next streamed command is the new mode's first.
   /// @param mode  Any mode but UNKNOWN.
   /// @throws std::invalid_argument  `mode` is UNKNOWN or not a Mode, or a
   ///         joint mode (RT_JOINT_TORQUE to NRT_JOINT_POSITION) on a Dawnreach.
@@ -406,6 +408,106 @@ class ZANTIC_UVO_API Robot {
   /// @throws std::logic_error  "Robot is not in IDLE mode".
   void SetPassiveForceControl(bool enable);
   ///@}
+
+  /// @name Plans
+  /// Programs stored on the robot, run in Mode::NRT_PLAN_EXECUTION. Each call
+  /// sends a blocking request (up to three attempts of 2 s; plan_info one of
+  /// 2 s); a failed mode check sends nothing.
+  /// @{
+
+  /// The names of the plans stored on the robot, in the robot's order.
+  /// Answers in any mode.
+  /// @throws std::runtime_error  No reply from the robot.
+  [[nodiscard]] std::vector<std::string> plan_list() const;
+
+  /// The state of plan execution.
+  /// @throws std::logic_error  The robot is not in Mode::NRT_PLAN_EXECUTION.
+  /// @throws std::runtime_error  No reply from the robot.
+  /// @throws std::invalid_argument, std::out_of_range  The robot's velocity
+  ///         scale or step flag is not a number.
+  [[nodiscard]] PlanInfo plan_info() const;
+
+  /// Starts the plan `plan_name`; the robot refuses names it does not know.
+  /// @param exec_flag  The robot's continue flag, sent as 1 or 0.
+  /// @param block  Return 300 ms after the robot accepted the request, so that
+  ///        the plan has begun (the robot is not asked whether it has).
+  /// @throws std::runtime_error  The robot is not operational (not checked
+  ///         by a lite instance), or the request failed.
+  /// @throws std::logic_error  The robot is not in Mode::NRT_PLAN_EXECUTION.
+  void ExecutePlan(const std::string& plan_name, bool exec_flag, bool block);
+
+  /// Starts the plan at `index` of plan_list(), which this call requests
+  /// first; then as ExecutePlan by name.
+  /// @throws std::invalid_argument  `index` is not below the number of plans.
+  /// @throws std::runtime_error, std::logic_error  As plan_list() and
+  ///         ExecutePlan by name.
+  void ExecutePlan(unsigned int index, bool exec_flag, bool block);
+
+  /// Pauses (true) or resumes (false) the running plan.
+  /// @throws std::logic_error  The robot is not in Mode::NRT_PLAN_EXECUTION.
+  /// @throws std::runtime_error  The pause or resume request failed.
+  void PausePlan(bool pause);
+
+  /// Stops the running plan.
+  /// @throws std::logic_error  The robot is not in Mode::NRT_PLAN_EXECUTION.
+  /// @throws std::runtime_error  The request failed.
+  void StopPlan();
+
+  /// Lets plans wait at their breakpoints (true) or run through them (false).
+  /// @throws std::logic_error  The robot is not in Mode::NRT_PLAN_EXECUTION.
+  /// @throws std::runtime_error  The request failed.
+  void SetBreakpointMode(bool enable);
+
+  /// Continues a plan waiting at a breakpoint.
+  /// @throws std::logic_error  The robot is not in Mode::NRT_PLAN_EXECUTION.
+  /// @throws std::runtime_error  The request failed.
+  void StepBreakpoint();
+  /// @}
+
+  /// @name Primitives and global variables
+  /// Named values travel as text (see ParamToString and ParseParamValue); a
+  /// request text holds at most 10000 characters. Each call sends blocking
+  /// requests (up to three attempts of 2 s to the robot service, one of 2 s
+  /// to the data service); every check comes before the first request.
+  /// @{
+
+  /// Starts the primitive `primitive_name` with `input_params`, sent as
+  /// "name(a = 1, b = 2)" with the parameters in name order.
+  /// @param block  Return 300 ms after the robot accepted the request.
+  /// @throws std::runtime_error  The robot is not operational (not checked
+  ///         by a lite instance), or the request failed.
+  /// @throws std::logic_error  The robot is not in Mode::NRT_PRIMITIVE_EXECUTION.
+  /// @throws std::invalid_argument  A parameter has no text form (a Coord
+  ///         with `ref_q_e` but no `ref_q_m`).
+  /// @throws std::length_error  The request text exceeds 10000 characters.
+  void ExecutePrimitive(const std::string& primitive_name, const std::map<std::string, ParamValue>& input_params,
+                        bool block);
+
+  /// The states of the running or last primitive, by name; empty when the
+  /// robot reports none. A reply with an empty entry is asked for again, up
+  /// to five replies in all.
+  /// @throws std::runtime_error  No reply from the robot, or five corrupted
+  ///         replies in a row.
+  /// @throws std::out_of_range, std::logic_error  A value text cannot be read
+  ///         (see ParseParamValue).
+  [[nodiscard]] std::map<std::string, ParamValue> primitive_states() const;
+
+  /// The robot's global variables, by name; of two entries with the same
+  /// name the first counts.
+  /// @throws std::runtime_error  No reply from the robot.
+  /// @throws std::out_of_range, std::logic_error  A value text cannot be read
+  ///         (see ParseParamValue).
+  [[nodiscard]] std::map<std::string, ParamValue> global_variables() const;
+
+  /// Sets existing global variables of the robot: one request for the
+  /// robot's variables, then one that sets them.
+  /// @throws std::length_error  `global_vars` is empty, or its request text
+  ///         exceeds 10000 characters.
+  /// @throws std::invalid_argument  A name is not one of the robot's global
+  ///         variables, or a value has no text form.
+  /// @throws std::runtime_error  No reply from the robot, or the request failed.
+  void SetGlobalVariables(const std::map<std::string, ParamValue>& global_vars);
+  /// @}
 
  /// The implementation behind the handle; opaque to user programs.
   class Impl;

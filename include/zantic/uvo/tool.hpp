@@ -90,6 +90,25 @@ class ZANTIC_UVO_API Tool {
   ///         robot" or "[zantic::uvo::Tool::Switch] Failed to deliver the request".
   void Switch(const std::string& name);
 
+  /// Identifies the payload on the flange: switches the robot to
+  /// NRT_PLAN_EXECUTION, runs the robot's payload identification plan
+  /// ("PLAN-ToolDynCaliWithTool-UVO" or "PLAN-ToolDynCaliNoTool-UVO"), waits
+  /// while the robot is busy (looking every second), reads the identified
+  /// payload and switches the robot back to IDLE (Robot::Stop). Stores no
+  /// tool. Blocks for the whole plan, typically minutes; never call it from a
+  /// control loop.
+  /// @param tool_mounted  Whether a tool is mounted: chooses the plan.
+  /// @return  Mass [kg], centre of mass [m] and inertia [kg m^2] of the
+  ///          payload; `tcp_location` is all zero.
+  /// @throws std::logic_error  "[zantic::uvo::Tool::CalibratePayloadParams]
+  ///         Robot is not in IDLE mode".
+  /// @throws std::runtime_error  "... Fault occurred during the calibration"
+  ///         or "... Lost the connection to the robot during the calibration"
+  ///         (the robot is left in NRT_PLAN_EXECUTION), "... Failed to get the
+  ///         calibration result", or what Robot::SwitchMode, Robot::ExecutePlan
+  ///         and Robot::Stop throw.
+  ToolParams CalibratePayloadParams(bool tool_mounted);
+
   /// The implementation behind the handle; opaque to user programs.
   class Impl;
 
