@@ -23,7 +23,7 @@ namespace zantic::uvo {
 
 // The model's state and every operation on it. The recursive mutex guards
 // the state; the remote queries and the file synchronisation do not take it.
-class Model::Impl {
+class ZANTIC_UVO_HIDDEN Model::Impl {
  public:
   // The construction checks in order (no robot implementation, no client,
   // a Dawnreach), then the first reload.

@@ -17,7 +17,7 @@ namespace robot_command = uvo_impl::robot_command;
 
 // The client root shared with the robot, and the device names the robot
 // reported at construction.
-class Device::Impl {
+class ZANTIC_UVO_HIDDEN Device::Impl {
  public:
   explicit Impl(std::shared_ptr<uvo_impl::UVOClient> shared_client) : client(std::move(shared_client)) {}
   virtual ~Impl() = default;

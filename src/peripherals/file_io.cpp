@@ -63,7 +63,7 @@ uvo_impl::LoadedFile LoadForUpload(const fs::path& source, std::string_view kind
 
 // The client root shared with the robot and the Robot itself, which must
 // outlive this object.
-class FileIO::Impl {
+class ZANTIC_UVO_HIDDEN FileIO::Impl {
  public:
   explicit Impl(uvo_impl::RobotAccess robot_access) : access(std::move(robot_access)) {}
   virtual ~Impl() = default;

@@ -31,7 +31,7 @@ void RequireInRange(double value, double lo, double hi, std::string_view paramet
 
 // The gripper's own Device, the enabled gripper and its limits, guarded by a
 // recursive lock that each operation holds from start to end.
-class Gripper::Impl {
+class ZANTIC_UVO_HIDDEN Gripper::Impl {
  public:
   // Builds the Device first, so that its construction errors carry the
   // Device tag, then takes its own share of the client root.

@@ -24,6 +24,8 @@ RobotAccess AccessRobot(const uvo::Robot& robot, const uvo::Robot::Impl* impl, s
   return RobotAccess{SharedClientOf(impl, class_name), &robot};
 }
 
+uvo::Robot& DrivenRobot(const RobotAccess& access) { return const_cast<uvo::Robot&>(*access.robot); }
+
 RpcResult DownloadRobotDescription(const RobotAccess& access, std::vector<std::uint8_t>& bytes) {
   return access.client->operations_rpc.DownloadFile(robot_command::kDownloadRobotDescription,
                                                     access.robot->info().serial_num + ".urdf", bytes);
