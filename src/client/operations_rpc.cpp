@@ -34,7 +34,9 @@ RpcResult OperationsRPC::Init(const middleware2::DefaultNode& node, const std::s
 
 ExchangeOutcome OperationsRPC::Attempt(const RPCRequest& request, RPCReply& reply) {
   return RunAttempts(
-      [this](const RPCRequest& out, RPCReply& in) { return client_ != nullptr && client_->Call(out, in, kReplyTimeoutSec); },
+      [this](const RPCRequest& out, RPCReply& in, const auto& accepts) {
+        return client_ != nullptr && client_->Call(out, in, kReplyTimeoutSec, accepts);
+      },
       request, reply, kRobotServiceAttempts);
 }
 

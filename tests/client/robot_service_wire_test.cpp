@@ -41,28 +41,16 @@ TEST_F(RobotServiceOverWire, TheGenericCallCarriesItsArgumentsAndCutsItsText) {
   EXPECT_EQ(LastRequest(robot_command::kExecutePlan).ints, std::vector<std::int32_t>{0});
 }
 
-TEST_F(RobotServiceOverWire, AFailureFlagOrAWrongEchoEndsTheCallAfterOneRequest) {
-  for (const bool wrong_echo : {false, true}) {
-    SCOPED_TRACE(wrong_echo ? "wrong echo" : "failure flag");
-    auto& faults = robot().faults(Service::kUvo);
-    faults.Clear();
-    if (wrong_echo) {
-      faults.SetWrongEcho(robot_command::kClearFault, true);
-    } else {
-      faults.SetFailure(robot_command::kClearFault, true);
-    }
-    const std::size_t before = Requests(robot_command::kClearFault);
-    EXPECT_EQ(rpc().SendRequest(robot_command::kClearFault, "", {}, {}, {}), kRemoteFailure);
-    std::vector<std::string> tools;
-    if (wrong_echo) {
-      faults.SetWrongEcho(robot_command::kToolList, true);
-    } else {
-      faults.SetFailure(robot_command::kToolList, true);
-    }
-    EXPECT_EQ(rpc().RequestStringList(robot_command::kToolList, tools), kRemoteFailure);
-    EXPECT_TRUE(tools.empty());
-    EXPECT_EQ(Requests(robot_command::kClearFault), before + 1);
-  }
+TEST_F(RobotServiceOverWire, AFailureFlagEndsTheCallAfterOneRequest) {
+  auto& faults = robot().faults(Service::kUvo);
+  faults.SetFailure(robot_command::kClearFault, true);
+  const std::size_t before = Requests(robot_command::kClearFault);
+  EXPECT_EQ(rpc().SendRequest(robot_command::kClearFault, "", {}, {}, {}), kRemoteFailure);
+  std::vector<std::string> tools;
+  faults.SetFailure(robot_command::kToolList, true);
+  EXPECT_EQ(rpc().RequestStringList(robot_command::kToolList, tools), kRemoteFailure);
+  EXPECT_TRUE(tools.empty());
+  EXPECT_EQ(Requests(robot_command::kClearFault), before + 1);
 }
 
 TEST_F(RobotServiceOverWire, VersionsRobotInformationAndModeSwitch) {

@@ -33,6 +33,13 @@ class WorkCoord;
 /// moved; the peripheral classes built from it keep the connection alive even
 /// after it is destroyed, but those that take it by reference must not
 /// outlive it.
+///
+/// Several clients may share one robot (other programs, `lite` monitors or
+/// other Robots of this process). A request is answered by the robot's reply
+/// that echoes its command number; replies to other commands are ignored.
+/// The robot's replies carry no request identity, so a reply to the same
+/// command sent by another client at the same time cannot be told apart and
+/// may answer this client's request.
 class Robot {
  public:
   /// Connects to the robot `serial_number` ("Varno4s-123" or "Varno4s_123";
@@ -123,7 +130,10 @@ class Robot {
   /// SetTimelinessFailureLimit) missed their deadline within the last second.
   [[nodiscard]] bool reached_timeliness_failure_limit() const;
 
-  /// Every event the robot reported since the connection, oldest first.
+  /// The events the robot reported since the connection, oldest first: the
+  /// most recent 10000, older ones being dropped. The texts are the robot's
+  /// bytes as received; the console line of each event shows its control
+  /// characters escaped. Empty for a `lite` Robot.
   [[nodiscard]] std::vector<RobotEvent> event_log() const;
 
   /// The robot's digital inputs 0 to 17.

@@ -1,0 +1,67 @@
+// Robots that share one simulated robot with another client, and a robot that
+// answers late: a reply meant for another client's or an earlier request
+// never ends a construction.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zantic/sim/simulated_robot.hpp"
+#include "zantic/uvo/robot.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Service;
+using sim::SimOptions;
+using sim::SimulatedRobot;
+
+const std::vector<std::string> kLoopback{"127.0.0.1"};
+constexpr std::uint16_t kUvoServerVersion = 3;
+constexpr std::uint16_t kRobotInformation = 6;
+
+TEST(SharedRobot, AControllingProgramAndALiteMonitorConstructingTogetherNeverFail) {
+  const SimulatedRobot sim{SimOptions{}};
+  constexpr int kConstructionsEach = 30;
+  std::mutex failures_mutex;
+  std::vector<std::string> failures;
+  const auto construct_repeatedly = [&](bool lite, std::chrono::milliseconds stagger) {
+    std::this_thread::sleep_for(stagger);
+    for (int i = 0; i < kConstructionsEach; ++i) {
+      try {
+        const Robot robot(sim.options().serial_number, kLoopback, false, lite);
+      } catch (const std::exception& e) {
+        std::lock_guard lock(failures_mutex);
+        failures.push_back((lite ? "lite #" : "controlling #") + std::to_string(i) + ": " + e.what());
+      }
+    }
+  };
+  std::thread controlling(construct_repeatedly, false, 0ms);
+  std::thread monitor(construct_repeatedly, true, 3ms);
+  controlling.join();
+  monitor.join();
+  std::string all;
+  for (const auto& failure : failures) {
+    all += failure + "\n";
+  }
+  EXPECT_TRUE(failures.empty()) << all;
+}
+
+TEST(SlowRobot, ConstructionSucceedsWhenVersionAndInformationAnswerLate) {
+  // Each first attempt is answered during the second; the answer to the
+  // second version request arrives while the information request waits.
+  SimulatedRobot sim{SimOptions{}};
+  sim.faults(Service::kUvo).SetDelay(kUvoServerVersion, 2500ms);
+  sim.faults(Service::kUvo).SetDelay(kRobotInformation, 2500ms);
+  const Robot robot(sim.options().serial_number, kLoopback, false);
+  EXPECT_EQ(robot.info().serial_num, sim.options().serial_number);
+  EXPECT_EQ(robot.info().DoF, 7U);
+}
+
+}  // namespace
+}  // namespace zantic::uvo
