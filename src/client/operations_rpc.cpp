@@ -1,6 +1,7 @@
 #include "client/operations_rpc.hpp"
 
 #include "base/logger.hpp"
+#include "base/printable_text.hpp"
 #include "client/open_channel.hpp"
 #include "client/robot_service_commands.hpp"
 #include "client/robot_service_replies.hpp"
@@ -157,7 +158,7 @@ RpcResult OperationsRPC::SyncServerVersion(std::string& version) {
     return Failed("Failed to request UVO server version");
   }
   auto& logger = base::Logger::instance();
-  logger.Debug("Received server version = {}", version);
+  logger.Debug("Received server version = {}", base::EscapeControlCharacters(version));
   logger.Debug("[zantic::uvo::Robot] Synced server version");
   return Succeeded();
 }
@@ -179,7 +180,8 @@ RpcResult OperationsRPC::RequestDeviceParams(const std::string& device,
     if (outcome == ExchangeOutcome::kRejected) {
       base::Logger::instance().log(
           base::LogLevel::WARN,
-          "[zantic::uvo::Device::params] Data type of parameter [{}] is not supported yet and will be omitted", name);
+          "[zantic::uvo::Device::params] Data type of parameter [{}] is not supported yet and will be omitted",
+          base::EscapeControlCharacters(name));
       continue;
     }
     std::optional<uvo::DeviceParamData> value;
