@@ -19,14 +19,9 @@ namespace zantic::middleware2 {
 namespace {
 
 using namespace std::chrono_literals;
-using test::EchoReply;
-using test::EchoRequest;
-using test::IsEchoOf;
-using test::Responder;
-using test::RpcReply;
-using test::RpcRequest;
-using Client = FastDDSRpcClient<uvo_msgs::msg::RPCRequestPubSubType, uvo_msgs::msg::RPCReplyPubSubType>;
+using namespace test;
 using Replies = std::vector<Responder::ScheduledReply>;
+using UvoRpcClient = FastDDSRpcClient<uvo_msgs::msg::RPCRequestPubSubType, uvo_msgs::msg::RPCReplyPubSubType>;
 
 constexpr char kChannel[] = "zantic_uvo/RPC/acceptance";
 constexpr std::uint16_t kWarmUpCommand = 999;
@@ -47,7 +42,7 @@ struct EchoTest {
 class RpcReplyAcceptance : public ::testing::Test {
  protected:
   void SetUp() override {
-    client_ = std::make_unique<Client>(node_.participant(), kChannel);
+    client_ = std::make_unique<UvoRpcClient>(node_.participant(), kChannel);
     RpcReply reply;
     ASSERT_TRUE(zantic::test::WaitUntil(
         [&] { return client_->Call(EchoRequest(kWarmUpCommand), reply, 0.2); }, 20s))
@@ -60,11 +55,11 @@ class RpcReplyAcceptance : public ::testing::Test {
     return client_->Call(EchoRequest(cmd_id), reply, timeout_sec, EchoTest{cmd_id});
   }
 
-  DefaultNode node_{"rpc_acceptance_node", 0, test::kDomain, test::kLoopbackOnly};
-  Responder responder_{test::ResponderEndpoints(kChannel), [](const RpcRequest& request) {
+  DefaultNode node_{"rpc_acceptance_node", 0, kDomain, kLoopbackOnly};
+  Responder responder_{ResponderEndpoints(kChannel), [](const RpcRequest& request) {
                          return Replies{{0ns, EchoReply(request)}};
                        }};
-  std::unique_ptr<Client> client_;
+  std::unique_ptr<UvoRpcClient> client_;
 };
 
 TEST_F(RpcReplyAcceptance, ARejectedReplyLeavesTheCallWaitingForItsOwn) {

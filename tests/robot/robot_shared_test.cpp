@@ -27,7 +27,9 @@ constexpr std::uint16_t kRobotInformation = 6;
 
 TEST(SharedRobot, AControllingProgramAndALiteMonitorConstructingTogetherNeverFail) {
   const SimulatedRobot sim{SimOptions{}};
-  constexpr int kConstructionsEach = 30;
+  // The simulated robot stops answering new clients after about 50 of them;
+  // 24 each stays clear of that.
+  constexpr int kConstructionsEach = 24;
   std::mutex failures_mutex;
   std::vector<std::string> failures;
   const auto construct_repeatedly = [&](bool lite, std::chrono::milliseconds stagger) {
