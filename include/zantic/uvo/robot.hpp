@@ -22,6 +22,13 @@ class WorkCoord;
 
 /// The user program's handle on one robot arm.
 ///
+/// Several clients may share one robot: other programs, or a `lite` monitor
+/// beside the controlling program. A request is answered by the robot's reply
+/// that echoes its command number; replies to other commands are ignored.
+/// The robot's replies carry no request identity, so a reply to the same
+/// command requested by another client at about the same time cannot be told
+/// apart and may answer this client's request.
+///
 /// Constructing it reaches the robot over DDS: it joins the robot's domain,
 /// waits for the robot's real-time states, checks that the robot's services
 /// run the versions this library was built for and reads the robot's
@@ -33,13 +40,6 @@ class WorkCoord;
 /// moved; the peripheral classes built from it keep the connection alive even
 /// after it is destroyed, but those that take it by reference must not
 /// outlive it.
-///
-/// Several clients may share one robot (other programs, `lite` monitors or
-/// other Robots of this process). A request is answered by the robot's reply
-/// that echoes its command number; replies to other commands are ignored.
-/// The robot's replies carry no request identity, so a reply to the same
-/// command sent by another client at the same time cannot be told apart and
-/// may answer this client's request.
 class Robot {
  public:
   /// Connects to the robot `serial_number` ("Varno4s-123" or "Varno4s_123";
