@@ -26,11 +26,15 @@ set_property(GLOBAL PROPERTY ZANTIC_UVO_COMPONENTS "")
 # One component of the library: the sources of src/<name>/ (recursively).
 # It is built once as objects, offered to tests as the static library
 # zantic_uvo_<name> (which carries its dependencies), and its objects go
-# into the one shared library zantic_uvo.
+# into the one shared library zantic_uvo. The objects hide every symbol but
+# those of the public interface (ZANTIC_UVO_API, include/zantic/uvo/export.hpp),
+# so that the shared library exports nothing internal; a program linking a
+# static component library is not affected.
 function(zantic_add_component name)
   cmake_parse_arguments(C "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(zantic_uvo_${name}_objects OBJECT ${sources})
+  set_target_properties(zantic_uvo_${name}_objects PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(zantic_uvo_${name}_objects PUBLIC zantic_uvo_headers ${C_DEPS})
   zantic_warnings(zantic_uvo_${name}_objects)
   add_library(zantic_uvo_${name} STATIC $<TARGET_OBJECTS:zantic_uvo_${name}_objects>)

@@ -1,11 +1,15 @@
 // Connects to a robot, prints its description, its operational status and a
-// few of its states, then waits a moment for the first entry of its event log.
+// few of its states, waits a moment for the first entry of its event log,
+// then streams a small joint motion at 1 kHz for two seconds in
+// RT_JOINT_POSITION and stops the robot again.
 //
 //   robot_status [serial number] [IPv4 address of the interface to use]
 //
 // Defaults: the simulated robot "Varno4-SIM0001" on the loopback interface.
-#include <array>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
@@ -15,24 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "common.hpp"
 #include "zantic/uvo/robot.hpp"
 
 namespace {
 
-// Texts of the operational statuses and names of the control modes, by number.
-constexpr std::array<const char*, 12> kStatusTexts{
-    "Unknown status", "Ready", "System booting", "E-Stop not released", "Not enabled", "Releasing brakes",
-    "Minor fault occurred", "Critical fault occurred", "In reduced state", "In recovery state", "In Manual mode",
-    "In regular Auto mode"};
-constexpr std::array<const char*, 13> kModeNames{
-    "UNKNOWN", "IDLE", "RT_JOINT_TORQUE", "RT_JOINT_IMPEDANCE", "NRT_JOINT_IMPEDANCE", "RT_JOINT_POSITION",
-    "NRT_JOINT_POSITION", "NRT_PLAN_EXECUTION", "NRT_PRIMITIVE_EXECUTION", "RT_CARTESIAN_MOTION_FORCE",
-    "NRT_CARTESIAN_MOTION_FORCE", "NRT_SUPER_PRIMITIVE", "AUTO_RECOVERY"};
-
-template <std::size_t N>
-const char* NameOf(const std::array<const char*, N>& names, int number) {
-  return number >= 0 && static_cast<std::size_t>(number) < N ? names[static_cast<std::size_t>(number)] : "?";
-}
+using examples::kModeNames;
+using examples::kStatusTexts;
+using examples::NameOf;
 
 // Waits up to `patience` for the robot to report an event.
 std::vector<zantic::uvo::RobotEvent> AwaitEvents(const zantic::uvo::Robot& robot, std::chrono::seconds patience) {
@@ -43,6 +37,106 @@ std::vector<zantic::uvo::RobotEvent> AwaitEvents(const zantic::uvo::Robot& robot
     events = robot.event_log();
   }
   return events;
+}
+
+// A smooth swing of every joint out by kAmplitude and back, over kCycles
+// cycles of 1 ms; joints alternate in direction.
+constexpr int kCycles = 2000;
+constexpr double kAmplitude = 0.05;
+constexpr double kPi = 3.14159265358979;
+
+struct SetPoint {
+  std::vector<double> q, dq, ddq;
+};
+
+// Fills `point` (sized before the loop) with the set-point of cycle `k`.
+void FillSetPoint(const std::vector<double>& start, int k, SetPoint& point) {
+  const double period = kCycles / 1000.0;
+  const double phase = 2.0 * kPi * (k / 1000.0) / period;
+  for (std::size_t joint = 0; joint < start.size(); ++joint) {
+    const double amplitude = joint % 2 == 0 ? kAmplitude : -kAmplitude;
+    point.q[joint] = start[joint] + amplitude * 0.5 * (1.0 - std::cos(phase));
+    point.dq[joint] = amplitude * 0.5 * std::sin(phase) * 2.0 * kPi / period;
+    point.ddq[joint] = amplitude * 0.5 * std::cos(phase) * std::pow(2.0 * kPi / period, 2);
+  }
+}
+
+double LargestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  double largest = 0.0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    largest = std::max(largest, std::abs(a[i] - b[i]));
+  }
+  return largest;
+}
+
+template <class Condition>
+bool AwaitCondition(Condition condition, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!condition() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return condition();
+}
+
+// Switches to RT_JOINT_POSITION, streams the swing at 1 kHz, reports how it
+// went and what the robot did, and stops the robot.
+void StreamSmallMotion(zantic::uvo::Robot& robot) {
+  using zantic::uvo::Mode;
+  const std::vector<double> start = robot.states().q;
+  SetPoint point{start, std::vector<double>(start.size()), std::vector<double>(start.size())};
+  robot.SwitchMode(Mode::RT_JOINT_POSITION);
+
+  std::atomic<int> sent{0};
+  std::atomic<bool> streaming{true};
+  std::string refusal;
+  // Watches the robot from outside the loop: the largest difference between
+  // the measured joints and the latest set-point.
+  double largest_error = 0.0;
+  std::thread watcher([&, latest = point]() mutable {
+    while (streaming) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const int k = sent;
+      if (k > 0) {
+        FillSetPoint(start, k - 1, latest);
+        largest_error = std::max(largest_error, LargestDifference(robot.states().q, latest.q));
+      }
+    }
+  });
+  const auto began = std::chrono::steady_clock::now();
+  const examples::LoopReport loop = examples::RunEveryMillisecond([&] {
+    if (sent == kCycles) {
+      return false;
+    }
+    FillSetPoint(start, sent, point);
+    try {
+      robot.StreamJointPosition(point.q, point.dq, point.ddq);
+    } catch (const std::exception& e) {
+      refusal = e.what();
+      return false;
+    }
+    ++sent;
+    return true;
+  });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  streaming = false;
+  watcher.join();
+
+  if (loop.real_time) {
+    std::cout << "Streamed from a Scheduler task at real-time priority.\n";
+  } else {
+    std::cout << "Real-time priority refused (" << loop.refusal
+              << "):\nstreamed from a plain periodic thread instead.\n";
+  }
+  std::cout << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds << " s";
+  if (!refusal.empty()) {
+    std::cout << ", then the robot refused one: " << refusal;
+  }
+  AwaitCondition([&] { return LargestDifference(robot.states().q, point.q) < 1e-4; }, std::chrono::seconds(1));
+  std::cout << std::setprecision(4) << "\nTracking of the simulated robot: largest error while streaming "
+            << largest_error << " rad, error at the end " << LargestDifference(robot.states().q, point.q) << " rad\n";
+
+  robot.Stop();
+  std::cout << "Stopped: control mode " << NameOf(kModeNames, static_cast<int>(robot.mode())) << "\n";
 }
 
 }  // namespace
@@ -76,6 +170,8 @@ int main(int argc, char** argv) {
     } else {
       std::cout << "First event of the robot's log:\n" << events.front() << "\n";
     }
+    std::cout << "\n";
+    StreamSmallMotion(robot);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return EXIT_FAILURE;

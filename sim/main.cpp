@@ -1,10 +1,13 @@
 // zantic-uvo-sim: a simulated robot arm on DDS, for trying the client library
-// without hardware. Run it inside tools/netns-run to keep it off the network.
+// without hardware. Run it with its client through examples/run-with-sim
+// (installed as zantic-uvo-run-with-sim) to keep both off the network.
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <pthread.h>
@@ -26,6 +29,20 @@ sigset_t BlockStopSignals() {
   return signals;
 }
 
+// An installed simulator finds its arm description in
+// <prefix>/share/zantic_uvo/descriptions beside its <prefix>/bin; one in the
+// build tree uses the source folder it was built with. An explicit
+// --data-dir given later on the command line wins.
+std::vector<std::string> InstalledDataDir() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path installed = program.parent_path().parent_path() / "share/zantic_uvo/descriptions";
+  if (error || !std::filesystem::is_directory(installed, error)) {
+    return {};
+  }
+  return {"--data-dir", installed.string()};
+}
+
 void WaitForStop(const sigset_t& signals, const zantic::sim::CommandLine& command_line) {
   if (!command_line.run_for) {
     int signal = 0;
@@ -41,7 +58,9 @@ void WaitForStop(const sigset_t& signals, const zantic::sim::CommandLine& comman
 int main(int argc, char** argv) {
   zantic::sim::CommandLine command_line;
   try {
-    command_line = zantic::sim::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> arguments = InstalledDataDir();
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    command_line = zantic::sim::ParseCommandLine(arguments);
   } catch (const std::exception& error) {
     std::cerr << "zantic-uvo-sim: " << error.what() << '\n';
     return 2;

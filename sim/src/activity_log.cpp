@@ -29,10 +29,10 @@ void ActivityLog::AddRequest(RequestRecord request) {
   changed_.notify_all();
 }
 
-void ActivityLog::AddHeartbeat(std::chrono::steady_clock::time_point received, bool flag) {
+void ActivityLog::AddHeartbeat(std::chrono::system_clock::time_point written, bool flag) {
   {
     const std::lock_guard lock(mutex_);
-    Keep(activity_.heartbeats, received);
+    Keep(activity_.heartbeats, written);
     ++activity_.total_heartbeats;
     activity_.heartbeats_with_flag_set += flag ? 1 : 0;
   }

@@ -73,6 +73,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--stream-period-ms", Milliseconds(&SimOptions::stream_period)},
       {"--plan-ms", Milliseconds(&SimOptions::plan_duration)},
       {"--primitive-ms", Milliseconds(&SimOptions::primitive_duration)},
+      {"--fault-clear-ms", Milliseconds(&SimOptions::fault_clear_delay)},
       {"--domain", Whole(&SimOptions::domain_id)},
       {"--interface",
        [](CommandLine& c, const std::string&, const std::string& value) {
@@ -150,6 +151,8 @@ std::string UsageText() {
          std::to_string(defaults.plan_duration.count()) + ")\n"
          "  --primitive-ms N          how long a primitive keeps the robot busy (" +
          std::to_string(defaults.primitive_duration.count()) + ")\n"
+         "  --fault-clear-ms N        delay before a cleared fault is gone (" +
+         std::to_string(defaults.fault_clear_delay.count()) + ")\n"
          "  --interface ADDR          IPv4 address of an interface to use, repeatable (127.0.0.1)\n"
          "  --domain N                DDS domain (" + std::to_string(defaults.domain_id) + ")\n"
          "  --data-dir PATH           folder of the arm description (" + defaults.data_dir.string() + ")\n"

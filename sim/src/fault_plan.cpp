@@ -32,6 +32,12 @@ void FaultPlan::SetMalformed(std::uint16_t cmd, MalformedReply malformed) {
   faults_[cmd].reply.malformed = malformed;
 }
 
+void FaultPlan::SpoilNext(std::uint16_t cmd, MalformedReply malformed, int count) {
+  const std::lock_guard lock(mutex_);
+  faults_[cmd].spoils_left = count;
+  faults_[cmd].next_spoil = malformed;
+}
+
 void FaultPlan::Clear() {
   const std::lock_guard lock(mutex_);
   silent_ = false;
@@ -46,6 +52,9 @@ FaultDecision FaultPlan::Decide(std::uint16_t cmd) {
     if (found->second.drops_left > 0) {
       --found->second.drops_left;
       decision.drop = true;
+    } else if (found->second.spoils_left > 0) {
+      --found->second.spoils_left;
+      decision.malformed = found->second.next_spoil;
     }
   }
   decision.drop = decision.drop || silent_;

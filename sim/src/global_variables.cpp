@@ -12,7 +12,11 @@ constexpr std::string_view kAssignment = " = ";
 }  // namespace
 
 GlobalVariables::GlobalVariables()
-    : variables_{{"cycle_count", "0"}, {"approach_speed", "0.25"}, {"station", "inbound"}, {"offsets", "1 2 3"}} {}
+    : GlobalVariables(
+          {{"cycle_count", "0"}, {"approach_speed", "0.25"}, {"station", "inbound"}, {"offsets", "1 2 3"}}) {}
+
+GlobalVariables::GlobalVariables(std::vector<std::pair<std::string, std::string>> variables)
+    : variables_(std::move(variables)) {}
 
 std::vector<std::string> GlobalVariables::Entries() const {
   std::vector<std::string> entries;

@@ -39,8 +39,11 @@ bool FollowMotionCommand(SimState& state, const uvo_msgs::msg::MotionCommands& c
       state.tcp_pose =
           command.cart_cmds().empty() ? command.cartesian_cmd().pose() : command.cart_cmds().back().pose();
       return true;
+    case modes::kRtJointTorque:
+      state.joints.Push(ToDoubles(joint_cmd.torques()));
+      return true;
     default:
-      return modes::kRtJointTorque == command.mode();
+      return false;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include "zantic/sim/primitive_motion.hpp"
+
 namespace zantic::sim {
 namespace {
 
@@ -134,7 +136,7 @@ void AppendFloats(std::vector<float>& out, const std::vector<double>& values) {
 std::string Enable(Exchange& x) { return Refuse(!x.state.Enable(), "E-stop engaged"); }
 
 std::string ClearFault(Exchange& x) {
-  x.state.ClearFault();
+  x.state.ClearFault(x.now);
   return kDone;
 }
 
@@ -178,6 +180,14 @@ std::string FlagCommand(Exchange& x) {
   return Refuse(x.first_int() != 0 && x.first_int() != 1, "flag " + std::to_string(x.first_int()) + " is not 0 or 1");
 }
 
+std::string Brake(Exchange& x) {
+  if (auto refusal = FlagCommand(x); !refusal.empty()) {
+    return refusal;
+  }
+  x.state.brakes_engaged = x.first_int() == 1;
+  return kDone;
+}
+
 // Reachable when the target lies within the arm's reach of the base; the
 // joint positions found are the seed.
 std::string Reachable(Exchange& x) {
@@ -210,7 +220,11 @@ std::string ExecutePrimitive(Exchange& x) {
   if (auto refusal = RequireMode(x.state, modes::kNrtPrimitiveExecution); !refusal.empty()) {
     return refusal;
   }
-  return Refuse(!x.state.tasks.StartPrimitive(x.text(), x.now), "malformed primitive call");
+  if (!x.state.tasks.StartPrimitive(x.text(), x.now)) {
+    return "malformed primitive call";
+  }
+  StartPrimitiveMotion(x.state, x.text(), x.state.options().primitive_duration);
+  return kDone;
 }
 
 std::string ExecutePlan(Exchange& x) {
@@ -285,7 +299,7 @@ std::string ToolList(Exchange& x) {
 }
 
 std::string PayloadCalibration(Exchange& x) {
-  x.reply.tool_data(ToToolData(PayloadCalibrationResult()));
+  x.reply.tool_data(ToToolData(x.state.tools.identified_payload));
   return kDone;
 }
 
@@ -484,7 +498,7 @@ const std::map<std::uint16_t, Command>& Commands() {
       {6, {none, RobotInfo}},
       {7, {one_int, SwitchMode}},
       {8, {none.Ints(18), SetDigitalOutputs}},
-      {9, {one_int, FlagCommand}},
+      {9, {one_int, Brake}},
       {10, {one_int.Floats(7).FloatsPerJoint(1), Reachable}},
       {11, {none, GlobalVariableList}},
       {12, {text, SetGlobalVariables}},

@@ -28,8 +28,12 @@ zantic_qel_msgs::msg::AllBasicStreamData ComposeBasicStreamData(const SimState& 
   status.status_flags(state.status.flags);
   status.digital_inputs(state.status.digital_inputs);
 
-  const std::vector<float> q = ToFloats(state.joints.positions());
-  const std::vector<float> dq = ToFloats(state.joints.velocities());
+  std::vector<float> q = ToFloats(state.joints.positions());
+  std::vector<float> dq = ToFloats(state.joints.velocities());
+  if (state.reported_joints && *state.reported_joints < q.size()) {
+    q.resize(*state.reported_joints);
+    dq.resize(*state.reported_joints);
+  }
   const std::vector<float> zeros(q.size(), 0.0F);
   auto& joints = sample.joint_states();
   joints.q(q);

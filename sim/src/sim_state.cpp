@@ -1,6 +1,12 @@
 #include "zantic/sim/sim_state.hpp"
 
 namespace zantic::sim {
+namespace {
+
+constexpr std::uint16_t kFirstFaultState = 13;
+constexpr std::uint16_t kLastFaultState = 15;
+
+}  // namespace
 
 SimState::SimState(const SimOptions& options, Clock::time_point now)
     : joints(options.q_min, options.q_max),
@@ -24,8 +30,14 @@ void SimState::Step(Clock::time_point now) {
     return;
   }
   last_step_ = now;
+  ClearDueFault(now);
   joints.Step(dt);
   devices.Step(dt);
+  if (task_fault.Strikes(busy(now), now)) {
+    status.secondary = kSecondaryFaultAuto;
+    tasks.Pause(true, now);
+    joints.Halt();
+  }
 }
 
 bool SimState::SwitchMode(std::int32_t mode) {
@@ -34,7 +46,7 @@ bool SimState::SwitchMode(std::int32_t mode) {
   }
   mode_ = static_cast<std::int16_t>(mode);
   tasks.Stop();
-  joints.Halt();
+  joints.Coast();
   return true;
 }
 
@@ -47,12 +59,24 @@ bool SimState::Enable() {
   return true;
 }
 
-void SimState::ClearFault() {
-  constexpr std::uint16_t kFirstFault = 13;
-  constexpr std::uint16_t kLastFault = 15;
-  if (status.secondary >= kFirstFault && status.secondary <= kLastFault) {
+void SimState::ClearFault(Clock::time_point now) {
+  fault_clears_at_ = now + options_.fault_clear_delay;
+  ClearDueFault(now);
+}
+
+void SimState::ClearDueFault(Clock::time_point now) {
+  if (!fault_clears_at_ || now < *fault_clears_at_) {
+    return;
+  }
+  fault_clears_at_.reset();
+  if (status.secondary >= kFirstFaultState && status.secondary <= kLastFaultState) {
     status.secondary = kSecondaryStoppedExternalAuto;
   }
+}
+
+void SimState::EnterRecovery(const std::vector<double>& positions) {
+  status.primary = kPrimaryRecovery;
+  joints.Place(positions);
 }
 
 bool SimState::busy(Clock::time_point now) const { return busy_override.value_or(tasks.busy(now)); }

@@ -54,6 +54,12 @@ RequestRecord RecordOf(const zantic_qel_msgs::msg::RPCRequest& request, Clock::t
   return record;
 }
 
+// A DDS timestamp (wall-clock time since the epoch) as a time point.
+std::chrono::system_clock::time_point WallTimeOf(const eprosima::fastrtps::rtps::Time_t& timestamp) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(timestamp.to_ns())));
+}
+
 }  // namespace
 
 struct SimulatedRobot::Endpoints {
@@ -74,7 +80,9 @@ struct SimulatedRobot::Endpoints {
         extra_stream_data(participant, topics.extra_stream_data, kRealtime),
         robot_log(participant, topics.robot_log, kReliable),
         heartbeat(participant, topics.heartbeat, kReliable,
-                  [&robot](const std_msgs::msg::Bool& beat) { robot.log_.AddHeartbeat(Clock::now(), beat.data()); }),
+                  [&robot](const std_msgs::msg::Bool& beat, const eprosima::fastdds::dds::SampleInfo& info) {
+                    robot.log_.AddHeartbeat(WallTimeOf(info.source_timestamp), beat.data());
+                  }),
         motion_commands(participant, topics.motion_commands, kMotionCommands,
                         [&robot](const uvo_msgs::msg::MotionCommands& command) {
                           {
@@ -207,6 +215,11 @@ void SimulatedRobot::SetStatusWords(const StatusWords& status) {
 void SimulatedRobot::SetBusy(std::optional<bool> busy) {
   const std::lock_guard lock(state_mutex_);
   state_.busy_override = busy;
+}
+
+void SimulatedRobot::ReleaseDelayedReplies() {
+  endpoints_->uvo.ReleaseDelayedReplies();
+  endpoints_->qel.ReleaseDelayedReplies();
 }
 
 void SimulatedRobot::AddTimelinessFailures(std::int64_t count) {

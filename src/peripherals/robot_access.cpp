@@ -23,6 +23,8 @@ RobotAccess AccessRobot(const uvo::Robot& robot, const uvo::Robot::Impl* impl, s
   return RobotAccess{SharedClientOf(impl, class_name), &robot};
 }
 
+uvo::Robot& DrivenRobot(const RobotAccess& access) { return const_cast<uvo::Robot&>(*access.robot); }
+
 void RequireIdle(const uvo::Robot& robot, std::string_view scope) {
   if (robot.mode() != uvo::Mode::IDLE) {
     throw std::logic_error(Tagged(scope, "Robot is not in IDLE mode"));

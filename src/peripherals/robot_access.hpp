@@ -18,6 +18,11 @@ struct RobotAccess {
   const uvo::Robot* robot = nullptr;
 };
 
+// The robot of `access`, for the procedures that drive it through its public
+// operations (mode switches, plans, primitives). Those operations change the
+// robot's state, not the Robot handle's: a read-only handle can run them.
+uvo::Robot& DrivenRobot(const RobotAccess& access);
+
 // The construction checks shared by the peripheral classes, with the tag of
 // `class_name` ("Device"): the robot's implementation `impl` must exist
 // ("pimpl of Robot instance is empty") and hold a client root ("Failed to

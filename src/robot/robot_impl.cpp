@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/logger.hpp"
+#include "robot/interface_whitelist.hpp"
 #include "robot/motion_state.hpp"
 #include "robot/name_tables.hpp"
 #include "robot/request_errors.hpp"
@@ -43,6 +44,9 @@ Robot::Impl::Impl(const std::string& serial_number, const std::vector<std::strin
   }
   const uvo_impl::SerialNumber serial = uvo_impl::ParseSerialNumber(serial_number);
   model_ = serial.model;
+  if (const auto warning = uvo_impl::WhitelistWarning(network_interface_whitelist)) {
+    Logger::instance().log(LogLevel::WARN, "{}", *warning);
+  }
   client_ = std::make_shared<uvo_impl::UVOClient>(network_interface_whitelist, verbose_);
   client_->connect(serial.normalised, lite_);
   CheckServerVersions(serial.normalised);
@@ -90,12 +94,18 @@ bool Robot::Impl::stopped() const { return uvo_impl::MotorsStopped(client_->qel_
 bool Robot::Impl::fault() const { return uvo_impl::IsFaultState(client_->qel_data_stream.secondary_status()); }
 
 void Robot::Impl::RequireOperational(std::string_view scope) const {
-  const OperationalStatus status = operational_status();
-  if (!uvo_impl::IsOperational(status)) {
-    throw std::runtime_error(uvo_impl::Tagged(
-        scope, std::string("Robot is not operational: ")
-                   .append(uvo_impl::kStatusTexts.at(static_cast<std::size_t>(status)))));
+  if (std::optional<std::string> message = NotOperational(scope)) {
+    throw std::runtime_error(*message);
   }
+}
+
+std::optional<std::string> Robot::Impl::NotOperational(std::string_view scope) const {
+  const OperationalStatus status = operational_status();
+  if (uvo_impl::IsOperational(status)) {
+    return std::nullopt;
+  }
+  return uvo_impl::Tagged(scope, std::string("Robot is not operational: ")
+                                     .append(uvo_impl::kStatusTexts.at(static_cast<std::size_t>(status))));
 }
 
 int Robot::Impl::RequireMode(std::string_view scope, std::initializer_list<int> modes) const {

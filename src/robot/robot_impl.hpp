@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ namespace zantic::uvo {
 // the peripheral classes and the model), the robot model, the robot
 // information and the construction flags. Every member but the client root is
 // fixed once construction has finished.
-class Robot::Impl {
+class ZANTIC_UVO_HIDDEN Robot::Impl {
  public:
   using RobotModel = uvo_impl::RobotModel;
 
@@ -50,11 +51,26 @@ class Robot::Impl {
   // Throws std::runtime_error "... Robot is not operational: <status text>"
   // unless the operational status is READY or IN_REDUCED_STATE.
   void RequireOperational(std::string_view scope) const;
+  // The message RequireOperational throws, or nothing while the robot is
+  // operational; for the checks that throw another kind of error.
+  std::optional<std::string> NotOperational(std::string_view scope) const;
   // Throws std::logic_error "... Robot is not in an applicable control mode"
   // unless the current mode number is one of `modes`; returns that number.
   int RequireMode(std::string_view scope, std::initializer_list<int> modes) const;
 
+  // Control modes (control_modes.cpp).
+  //
+  // Switches to `mode`, through IDLE with a wait of up to 700 ms for the arm
+  // to stop, and resets the motion commands.
+  void SwitchMode(Mode mode);
+  // Brings joints outside their limits back inside them while the robot is
+  // in its recovery state, and waits until the arm rests.
+  void RunAutoRecovery();
+
  private:
+  // Waits, up to one second, until the real-time states report control mode
+  // `mode`, so that a command made right after a switch sees the new mode.
+  void AwaitReportedMode(int mode) const;
   // Asks the robot for its information and completes it for the robot's model.
   void InitRobotInfo(const std::string& serial_number);
   // Checks that both robot services run the versions this library requires.

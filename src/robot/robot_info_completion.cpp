@@ -24,24 +24,22 @@ struct NominalStiffness {
 };
 
 std::optional<NominalStiffness> NominalStiffnessOf(RobotModel model) {
-  switch (model) {
-    case RobotModel::VARNO4:
-    case RobotModel::VARNO4S:
-    case RobotModel::VARNO4R:
-    case RobotModel::VARNO4SR:
-    case RobotModel::VARNO4M:
+  switch (FamilyOf(model)) {
+    case ModelFamily::VARNO4:
       return NominalStiffness{{10000, 10000, 10000, 1500, 1500, 1500}, kVarno4JointStiffness, true};
-    case RobotModel::VARNO10:
-    case RobotModel::VARNO10S:
-    case RobotModel::VARNO10R:
+    case ModelFamily::VARNO10:
       return NominalStiffness{{20000, 20000, 20000, 3000, 3000, 3000}, kVarno10JointStiffness, true};
-    case RobotModel::DAWNREACH:
+    case ModelFamily::DAWNREACH:
       return NominalStiffness{{15000, 15000, 15000, 0, 0, 0}, kDawnreachJointStiffness, true};
-    case RobotModel::BRISORA_L:
-      return NominalStiffness{{10000, 10000, 10000, 1500, 1500, 1500}, kVarno4JointStiffness, false};
-    default:
-      return std::nullopt;
+    case ModelFamily::BRISORA:
+      if (model == RobotModel::BRISORA_L) {
+        return NominalStiffness{{10000, 10000, 10000, 1500, 1500, 1500}, kVarno4JointStiffness, false};
+      }
+      break;
+    case ModelFamily::NONE:
+      break;
   }
+  return std::nullopt;
 }
 
 // A limit is usable when it is a number of magnitude at least the machine

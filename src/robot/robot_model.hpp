@@ -37,4 +37,30 @@ constexpr std::string_view RobotModelName(RobotModel model) {
   return kRobotModelNames[static_cast<std::size_t>(model)];
 }
 
+// The families of models, which share most per-model tables.
+enum class ModelFamily { NONE, VARNO4, VARNO10, DAWNREACH, BRISORA };
+
+constexpr ModelFamily FamilyOf(RobotModel model) {
+  switch (model) {
+    case RobotModel::VARNO4:
+    case RobotModel::VARNO4S:
+    case RobotModel::VARNO4R:
+    case RobotModel::VARNO4SR:
+    case RobotModel::VARNO4M:
+      return ModelFamily::VARNO4;
+    case RobotModel::VARNO10:
+    case RobotModel::VARNO10S:
+    case RobotModel::VARNO10R:
+      return ModelFamily::VARNO10;
+    case RobotModel::DAWNREACH:
+      return ModelFamily::DAWNREACH;
+    case RobotModel::BRISORA_L:
+    case RobotModel::BRISORA_H:
+      return ModelFamily::BRISORA;
+    case RobotModel::UNKNOWN:
+      break;
+  }
+  return ModelFamily::NONE;
+}
+
 }  // namespace zantic::uvo_impl

@@ -25,7 +25,7 @@ base::Logger& Log() { return base::Logger::instance(); }
 
 }  // namespace
 
-class Scheduler::Impl {
+class ZANTIC_UVO_HIDDEN Scheduler::Impl {
  public:
   Impl();
   virtual ~Impl() = default;

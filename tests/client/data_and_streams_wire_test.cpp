@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/robot_service_commands.hpp"
+#include "faulted_calls.hpp"
 #include "log_lines.hpp"
 #include "sim_rig.hpp"
 #include "wait_until.hpp"
@@ -48,33 +49,32 @@ TEST_F(DataServiceOverWire, VersionPrimitiveStatesPlanInformationAndConfiguratio
 
 TEST_F(DataServiceOverWire, FailuresAreReportedAfterASingleRequest) {
   auto& rpc = client().qel_data_rpc;
-  auto& faults = robot().faults(Service::kQel);
-  const auto requests = [&](std::uint16_t cmd) { return robot().log().CountRequests(Service::kQel, cmd); };
-
-  faults.SetFailure(data_command::kPrimitiveStates, true);
   std::vector<std::string> states;
-  EXPECT_EQ(rpc.RequestPrimitiveStates(states), RpcResult(false, "Remote procedure failed"));
-
-  const std::size_t version_requests = requests(data_command::kServerVersion);
-  faults.SetWrongEcho(data_command::kServerVersion, true);
   std::string version;
-  EXPECT_EQ(rpc.RequestServerVersion(version), RpcResult(false, "Failed to request QEL server version"));
-  EXPECT_EQ(requests(data_command::kServerVersion), version_requests + 1);
-
-  faults.SetFailure(data_command::kPlanInfo, true);
   uvo::PlanInfo info;
-  EXPECT_EQ(rpc.RequestPlanInfo(info), RpcResult(false, "Failed to request plan info"));
-  faults.SetFailure(data_command::kPlanInfo, false);
-  for (const auto malformed : {MalformedReply::kExtraEntry, MalformedReply::kMissingLastEntry}) {
-    faults.SetMalformed(data_command::kPlanInfo, malformed);
-    EXPECT_EQ(rpc.RequestPlanInfo(info),
-              RpcResult(false, "[zantic::uvo::Robot] Size of plan info container is incorrect"));
-  }
-
-  faults.SetMalformed(data_command::kConfigurationScore, MalformedReply::kMissingLastEntry);
   std::array<double, 3> first{};
   std::array<double, 3> second{};
-  EXPECT_EQ(rpc.RequestConfigurationScore(first, second), RpcResult(false, std::string(kIncompleteReplyMessage)));
+  const RpcResult wrong_plan_info_size{false, "[zantic::uvo::Robot] Size of plan info container is incorrect"};
+  test::ExpectEachEndsAfterOneRequest(
+      robot(), Service::kQel,
+      {
+          {"failed primitive states", data_command::kPrimitiveStates, {.fail = true},
+           [&] { return rpc.RequestPrimitiveStates(states); }, RpcResult(false, "Remote procedure failed")},
+          {"version with a wrong echo", data_command::kServerVersion, {.wrong_echo = true},
+           [&] { return rpc.RequestServerVersion(version); },
+           RpcResult(false, "Failed to request QEL server version")},
+          {"failed plan info", data_command::kPlanInfo, {.fail = true}, [&] { return rpc.RequestPlanInfo(info); },
+           RpcResult(false, "Failed to request plan info")},
+          {"plan info with an extra entry", data_command::kPlanInfo, {.malformed = MalformedReply::kExtraEntry},
+           [&] { return rpc.RequestPlanInfo(info); }, wrong_plan_info_size},
+          {"plan info without its last entry", data_command::kPlanInfo,
+           {.malformed = MalformedReply::kMissingLastEntry}, [&] { return rpc.RequestPlanInfo(info); },
+           wrong_plan_info_size},
+          {"configuration score without its last entry", data_command::kConfigurationScore,
+           {.malformed = MalformedReply::kMissingLastEntry},
+           [&] { return rpc.RequestConfigurationScore(first, second); },
+           RpcResult(false, std::string(kIncompleteReplyMessage))},
+      });
 }
 
 using StreamsOverWire = OverWire;
@@ -108,30 +108,35 @@ TEST_F(StreamsOverWire, RobotStatesActionsAndStatusWordsFollowTheStreams) {
 }
 
 TEST_F(StreamsOverWire, EventsAreKeptWithTheirReceptionTimeAndLoggedByLevel) {
-  zantic_qel_msgs::msg::EventLog warning;
-  warning.level(2);
-  warning.id(1234);
-  warning.description("Joint 4 is warm");
   zantic_qel_msgs::msg::EventLog unknown;
   unknown.level(7);
   unknown.id(0xFFFFFFFFU);
   unknown.description("Unlisted");
+  zantic_qel_msgs::msg::EventLog warning;
+  warning.level(2);
+  warning.id(1234);
+  warning.description("Joint 4 is warm");
+  const test::NewLogLines unknown_lines("[Event Log] [-1] Unlisted");
+  const test::NewLogLines warning_lines("[Event Log] [1234] Joint 4 is warm");
 
   const auto before = std::chrono::system_clock::now();
-  ASSERT_TRUE(robot().PublishEvent(warning));
   ASSERT_TRUE(robot().PublishEvent(unknown));
-  ASSERT_TRUE(WaitUntil([&] { return client().qel_log_event.events().size() >= 2; }));
+  ASSERT_TRUE(robot().PublishEvent(warning));
+  // Events are handled in order, so once the warning is logged the unknown
+  // level has had its chance to be.
+  ASSERT_TRUE(WaitUntil([&] { return warning_lines.count() == 1; }));
+  EXPECT_EQ(unknown_lines.count(), 0U);
   const auto events = client().qel_log_event.events();
+  ASSERT_GE(events.size(), 2U);
   const uvo::RobotEvent& first = events[events.size() - 2];
   const uvo::RobotEvent& second = events.back();
-  EXPECT_EQ(first.level, uvo::EventLevel::WARNING);
-  EXPECT_EQ(first.id, 1234);
-  EXPECT_EQ(first.description, "Joint 4 is warm");
+  EXPECT_EQ(static_cast<int>(first.level), 7);
+  EXPECT_EQ(first.id, -1);
   EXPECT_GE(first.timestamp, before);
-  EXPECT_EQ(static_cast<int>(second.level), 7);
-  EXPECT_EQ(second.id, -1);
-  EXPECT_EQ(test::CountLogLines("[Event Log] [1234] Joint 4 is warm"), 1U);
-  EXPECT_EQ(test::CountLogLines("[Event Log] [-1] Unlisted"), 0U);
+  EXPECT_EQ(second.level, uvo::EventLevel::WARNING);
+  EXPECT_EQ(second.id, 1234);
+  EXPECT_EQ(second.description, "Joint 4 is warm");
+  EXPECT_GE(second.timestamp, first.timestamp);
 }
 
 TEST_F(StreamsOverWire, RealtimeStatesCarryModeBusyFlagAndGripper) {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "log_lines.hpp"
 #include "sim_rig.hpp"
@@ -13,10 +15,21 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
+using test::NewLogLines;
 using zantic::test::WaitUntil;
-using test::CountLogLines;
 
-using MonitorsOverWire = test::SimRigSuite<true>;
+constexpr char kConnectedLine[] = "[zantic::uvo::Robot] Connected to the robot";
+constexpr char kDisconnectedLine[] = "[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ...";
+constexpr double kDefaultTimelinessLimit = 2.0;
+
+class MonitorsOverWire : public test::SimRigSuite<true> {
+ protected:
+  void TearDown() override {
+    SimRigSuite::TearDown();
+    robot().PauseRealtimeStates(false);
+    client().timeliness_failure_limit.store(kDefaultTimelinessLimit);
+  }
+};
 
 TEST_F(MonitorsOverWire, HeartbeatsArriveAboutTwentyTimesASecond) {
   auto& log = robot().log();
@@ -25,44 +38,60 @@ TEST_F(MonitorsOverWire, HeartbeatsArriveAboutTwentyTimesASecond) {
                           milliseconds(10000)));
   const auto heartbeats = log.Snapshot().heartbeats;
   ASSERT_GE(heartbeats.size(), 21U);
+  // Measured between the times the client wrote the heartbeats, which a late
+  // delivery does not move: twenty cycles of a 50 ms sleep each, plus the
+  // writes. The upper bound only tells a 50 ms cycle from a much slower one.
   const auto span = heartbeats.back() - heartbeats[heartbeats.size() - 21];
-  // Twenty cycles of a 50 ms sleep each, plus the writes; the reception
-  // times may shift by a little. The upper bound only tells a 50 ms cycle
-  // from a much slower one.
   EXPECT_GE(span, milliseconds(950));
   EXPECT_LE(span, milliseconds(5000));
 }
 
 TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAndResumeReconnects) {
-  ASSERT_TRUE(client().connected.load());
-  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Connected to the robot"), 1U);
+  ASSERT_TRUE(WaitUntil([&] { return client().connected.load(); }));
+  const NewLogLines connected(kConnectedLine);
+  const NewLogLines disconnected(kDisconnectedLine);
   const auto paused_at = steady_clock::now();
   robot().PauseRealtimeStates(true);
   ASSERT_TRUE(WaitUntil([&] { return !client().connected.load(); }, milliseconds(5000)));
+  // Twenty-one quiet cycles, 50 ms or more apart, after the last sample, which
+  // the robot wrote just before the pause.
   EXPECT_GE(steady_clock::now() - paused_at, milliseconds(1000));
-  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 1U);
+  EXPECT_EQ(disconnected.count(), 1U);
+  EXPECT_EQ(connected.count(), 0U);
 
   robot().PauseRealtimeStates(false);
   ASSERT_TRUE(WaitUntil([&] { return client().connected.load(); }, milliseconds(3000)));
-  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Connected to the robot"), 2U);
-  EXPECT_EQ(CountLogLines("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ..."), 1U);
+  EXPECT_EQ(connected.count(), 1U);
+  EXPECT_EQ(disconnected.count(), 1U);
 }
 
-TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagForAboutOneSecond) {
-  ASSERT_FALSE(client().reached_timeliness_failure_limit.load());
-  robot().AddTimelinessFailures(50);
-  ASSERT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }, milliseconds(3000)));
-  const auto raised_at = steady_clock::now();
-  ASSERT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }, milliseconds(5000)));
-  EXPECT_GE(steady_clock::now() - raised_at, milliseconds(900));
+// Adds `per_tick` late commands every 100 ms until stopped: a steady share of
+// the commands per second that stays far below 100 % and far above 2 %.
+void AddLateCommandsSteadily(sim::SimulatedRobot& robot, std::int64_t per_tick, std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    robot.AddTimelinessFailures(per_tick);
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+}
 
+TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagUntilItLeavesTheWindow) {
+  ASSERT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }));
+  robot().AddTimelinessFailures(50);
+  EXPECT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }));
+  // The exact length of the window is the pure window's business; over the
+  // wire the flag has to fall again once the jump is a second old.
+  EXPECT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }));
+}
+
+TEST_F(MonitorsOverWire, ALimitOfAHundredPercentLowersAFlagThatSteadyLateCommandsKeepRaised) {
+  // About 300 late commands a second: over 2 % of 1000, well within 100 %.
+  std::jthread late_commands([this](std::stop_token stop) { AddLateCommandsSteadily(robot(), 30, stop); });
+  EXPECT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }))
+      << "late commands exceed the default limit";
+  // The failures keep coming, so only the new limit can lower the flag.
   client().timeliness_failure_limit.store(100.0);
-  const std::int64_t before = client().rt_states_sub.timeliness_failure_count();
-  robot().AddTimelinessFailures(500);
-  ASSERT_TRUE(WaitUntil([&] { return client().rt_states_sub.timeliness_failure_count() == before + 500; }));
-  std::this_thread::sleep_for(milliseconds(50));
-  EXPECT_FALSE(client().reached_timeliness_failure_limit.load()) << "500 late commands are within a limit of 100 %";
-  client().timeliness_failure_limit.store(2.0);
+  EXPECT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }))
+      << "300 late commands a second are within a limit of 100 %";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "client/crc32.hpp"
 #include "client/robot_service_commands.hpp"
+#include "faulted_calls.hpp"
 #include "sim_rig.hpp"
 
 namespace zantic::uvo_impl {
@@ -41,18 +42,6 @@ TEST_F(RobotServiceOverWire, TheGenericCallCarriesItsArgumentsAndCutsItsText) {
   EXPECT_EQ(LastRequest(robot_command::kExecutePlan).ints, std::vector<std::int32_t>{0});
 }
 
-TEST_F(RobotServiceOverWire, AFailureFlagEndsTheCallAfterOneRequest) {
-  auto& faults = robot().faults(Service::kUvo);
-  faults.SetFailure(robot_command::kClearFault, true);
-  const std::size_t before = Requests(robot_command::kClearFault);
-  EXPECT_EQ(rpc().SendRequest(robot_command::kClearFault, "", {}, {}, {}), kRemoteFailure);
-  std::vector<std::string> tools;
-  faults.SetFailure(robot_command::kToolList, true);
-  EXPECT_EQ(rpc().RequestStringList(robot_command::kToolList, tools), kRemoteFailure);
-  EXPECT_TRUE(tools.empty());
-  EXPECT_EQ(Requests(robot_command::kClearFault), before + 1);
-}
-
 TEST_F(RobotServiceOverWire, VersionsRobotInformationAndModeSwitch) {
   std::string version;
   ASSERT_EQ(rpc().SyncServerVersion(version), kOk);
@@ -77,27 +66,45 @@ TEST_F(RobotServiceOverWire, VersionsRobotInformationAndModeSwitch) {
   EXPECT_EQ(robot().mode(), 1);
 }
 
-TEST_F(RobotServiceOverWire, MalformedReplyContentsAreRefusedWithoutRetry) {
-  auto& faults = robot().faults(Service::kUvo);
+TEST_F(RobotServiceOverWire, SpoiledRepliesEndTheCallAfterOneRequest) {
+  const RpcResult incomplete{false, std::string(kIncompleteReplyMessage)};
+  std::vector<std::string> tools;
+  const auto tool_list = [&] {
+    tools = {"stale"};
+    const RpcResult result = rpc().RequestStringList(robot_command::kToolList, tools);
+    EXPECT_EQ(tools, std::vector<std::string>{"stale"}) << "a refused reply leaves the list alone";
+    return result;
+  };
   uvo::RobotInfo info;
-  faults.SetMalformed(robot_command::kRobotInfo, MalformedReply::kExtraEntry);
-  EXPECT_EQ(rpc().RequestRobotInfo(info),
-            RpcResult(false, "[zantic::uvo::Robot] Concatenated float container has invalid total size"));
-  faults.SetMalformed(robot_command::kRobotInfo, MalformedReply::kEmptyLists);
-  EXPECT_EQ(rpc().RequestRobotInfo(info), RpcResult(false, std::string(kIncompleteReplyMessage)));
-  EXPECT_EQ(info.q_max.size(), 0U) << "a refused reply resizes nothing";
-
-  faults.SetMalformed(robot_command::kServerVersion, MalformedReply::kEmptyLists);
-  std::string version = "unchanged";
-  EXPECT_EQ(rpc().SyncServerVersion(version), RpcResult(false, "Failed to request UVO server version"));
-  EXPECT_EQ(version, "unchanged");
-
-  faults.SetMalformed(robot_command::kDeviceStatus, MalformedReply::kMissingLastEntry);
-  const std::size_t before = Requests(robot_command::kDeviceStatus);
+  const auto robot_info = [&] {
+    const RpcResult result = rpc().RequestRobotInfo(info);
+    EXPECT_EQ(info.q_max.size(), 0U) << "a refused reply resizes nothing";
+    return result;
+  };
+  const auto server_version = [&] {
+    std::string version = "unchanged";
+    const RpcResult result = rpc().SyncServerVersion(version);
+    EXPECT_EQ(version, "unchanged");
+    return result;
+  };
   std::array<bool, 2> status{};
-  EXPECT_EQ(rpc().RequestDeviceStatus(sim::DeviceSet::kGripper, status),
-            RpcResult(false, std::string(kIncompleteReplyMessage)));
-  EXPECT_EQ(Requests(robot_command::kDeviceStatus), before + 1);
+  test::ExpectEachEndsAfterOneRequest(
+      robot(), Service::kUvo,
+      {
+          {"failure flag", robot_command::kClearFault, {.fail = true},
+           [&] { return rpc().SendRequest(robot_command::kClearFault, "", {}, {}, {}); }, kRemoteFailure},
+          {"list with a failure flag", robot_command::kToolList, {.fail = true}, tool_list, kRemoteFailure},
+          {"robot information with an extra entry", robot_command::kRobotInfo,
+           {.malformed = MalformedReply::kExtraEntry}, robot_info,
+           RpcResult(false, "[zantic::uvo::Robot] Concatenated float container has invalid total size")},
+          {"robot information with empty lists", robot_command::kRobotInfo, {.malformed = MalformedReply::kEmptyLists},
+           robot_info, incomplete},
+          {"version with empty lists", robot_command::kServerVersion, {.malformed = MalformedReply::kEmptyLists},
+           server_version, RpcResult(false, "Failed to request UVO server version")},
+          {"device status without its last entry", robot_command::kDeviceStatus,
+           {.malformed = MalformedReply::kMissingLastEntry},
+           [&] { return rpc().RequestDeviceStatus(sim::DeviceSet::kGripper, status); }, incomplete},
+      });
 }
 
 TEST_F(RobotServiceOverWire, ToolsAreAddedReadSwitchedAndRemoved) {

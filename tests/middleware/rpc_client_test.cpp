@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -134,14 +134,14 @@ TEST_F(RpcClientTest, InvalidTimeOutsThrowAndSendNothing) {
   EXPECT_EQ(RequestsSinceSetUp(), 1u);
 }
 
-// Command 1 is answered a second late with a megabyte; every other command is
-// answered at once when `answer_others` is set.
-constexpr auto kLateReplyDelay = 1s;
+// Command 1 is answered late, with a megabyte, once the test releases the
+// reply; every other command is answered at once when `answer_others` is set.
+constexpr auto kHeldUntilReleased = std::chrono::hours(1);
 
 Responder::Handler LateFirstAnswer(bool answer_others) {
   return [answer_others](const RpcRequest& request) {
     if (request.cmd_id() == 1) {
-      return Replies{{kLateReplyDelay, EchoReply(EchoRequest(1, kOneMegabyte))}};
+      return Replies{{kHeldUntilReleased, EchoReply(EchoRequest(1, kOneMegabyte))}};
     }
     return answer_others ? Replies{{0ns, EchoReply(request)}} : Replies{};
   };
@@ -151,19 +151,29 @@ TEST_F(RpcClientTest, LateReplyArrivingDuringTheNextCallEndsItWhole) {
   responder_.SetHandler(LateFirstAnswer(false));
   RpcReply reply = Untouched();
   ASSERT_FALSE(client_->Call(EchoRequest(1), reply, 0.05));
-  // Call 2 gets no answer of its own: the late reply to call 1 ends it, complete.
-  ASSERT_TRUE(client_->Call(EchoRequest(2), reply, 10.0));
+  // Call 2 gets no answer of its own: the late reply to call 1, released once
+  // request 2 has arrived, ends it, complete.
+  std::thread release([this] {
+    EXPECT_TRUE(zantic::test::WaitUntil([&] { return RequestsSinceSetUp() == 2; }));
+    responder_.ReleaseDelayedReplies();
+  });
+  const bool answered = client_->Call(EchoRequest(2), reply, 10.0);
+  release.join();
+  ASSERT_TRUE(answered);
   EXPECT_TRUE(EchoesCommand(reply, 1, kOneMegabyte));
 }
 
 TEST_F(RpcClientTest, LateReplyArrivingBetweenCallsIsNeverHandedOut) {
   responder_.SetHandler(LateFirstAnswer(true));
+  const std::uint64_t written_before = responder_.replies_written();
   RpcReply reply = Untouched();
   ASSERT_FALSE(client_->Call(EchoRequest(1), reply, 0.05));
   ASSERT_TRUE(client_->Call(EchoRequest(2), reply, 10.0));
   EXPECT_TRUE(EchoesCommand(reply, 2));
-  // Let the late reply come and sit in the buffer while no call waits.
-  std::this_thread::sleep_for(kLateReplyDelay + 300ms);
+  // The late reply comes and sits in the client's buffer while no call waits.
+  responder_.ReleaseDelayedReplies();
+  ASSERT_TRUE(zantic::test::WaitUntil([&] { return responder_.replies_written() == written_before + 2; }));
+  ASSERT_TRUE(responder_.WaitForAcknowledgments(10s));
   responder_.SetHandler(StaySilent());
   reply = Untouched();
   EXPECT_FALSE(client_->Call(EchoRequest(3), reply, 0.3));
@@ -175,41 +185,42 @@ TEST_F(RpcClientTest, SecondReplyToTheSameCallIsIgnored) {
     return Replies{{0ns, EchoReply(EchoRequest(request.cmd_id(), kOneMegabyte))},
                    {0ns, EchoReply(EchoRequest(500, kOneMegabyte))}};
   });
+  const std::uint64_t written_before = responder_.replies_written();
   RpcReply reply;
   ASSERT_TRUE(client_->Call(EchoRequest(1), reply, 10.0));
   EXPECT_TRUE(EchoesCommand(reply, 1, kOneMegabyte));
 
-  std::this_thread::sleep_for(300ms);  // the second reply arrives while no call waits
+  // The second reply arrives while no call waits.
+  ASSERT_TRUE(zantic::test::WaitUntil([&] { return responder_.replies_written() == written_before + 2; }));
+  ASSERT_TRUE(responder_.WaitForAcknowledgments(10s));
   responder_.SetHandler(StaySilent());
   reply = Untouched();
   EXPECT_FALSE(client_->Call(EchoRequest(2), reply, 0.3));
 }
 
 TEST_F(RpcClientTest, ConcurrentCallsAreServedOneAfterTheOther) {
-  std::atomic<int> returned_calls{0};
+  const std::uint64_t written_before = responder_.replies_written();
   std::mutex seen_mutex;
-  std::vector<int> returned_when_request_arrived;
+  std::vector<std::uint64_t> replies_written_when_request_arrived;
   responder_.SetHandler([&](const RpcRequest& request) {
     {
       std::lock_guard lock(seen_mutex);
-      returned_when_request_arrived.push_back(returned_calls);
+      replies_written_when_request_arrived.push_back(responder_.replies_written() - written_before);
     }
     return Replies{{100ms, EchoReply(request)}};
   });
   const auto call = [&](std::uint16_t cmd_id) {
     RpcReply reply;
-    const bool answered = client_->Call(EchoRequest(cmd_id), reply, 10.0);
-    ++returned_calls;
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(client_->Call(EchoRequest(cmd_id), reply, 10.0));
     EXPECT_TRUE(EchoesCommand(reply, cmd_id));
   };
   std::thread first(call, 1);
   std::thread second(call, 2);
   first.join();
   second.join();
-  // Each request was written only after the call before it had returned.
+  // The second request was written only after the reply to the first had been.
   std::lock_guard lock(seen_mutex);
-  EXPECT_EQ(returned_when_request_arrived, (std::vector<int>{0, 1}));
+  EXPECT_EQ(replies_written_when_request_arrived, (std::vector<std::uint64_t>{0, 1}));
 }
 
 TEST_F(RpcClientTest, ThousandBackToBackCallsLoseNoReply) {

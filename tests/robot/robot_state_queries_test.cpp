@@ -2,6 +2,7 @@
 // the tests steer. Construction is costly, so the suite shares one Robot.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -11,40 +12,28 @@
 #include <string>
 #include <vector>
 
-#include "wait_until.hpp"
-#include "zantic/sim/simulated_robot.hpp"
-#include "zantic/uvo/robot.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
 using test::WaitUntil;
 
-class RobotStateQueries : public testing::Test {
+class RobotStateQueries : public test::SimRobotSuite {
  protected:
-  static void SetUpTestSuite() {
-    sim_ = std::make_unique<sim::SimulatedRobot>();
-    robot_ = std::make_unique<Robot>(sim_->options().serial_number, std::vector<std::string>{"127.0.0.1"}, false);
-  }
-
-  static void TearDownTestSuite() {
-    robot_.reset();
-    sim_.reset();
-  }
-
+  // Puts the simulated robot back at rest and waits until the client has
+  // seen all of it, so that the next test starts from there whatever ran
+  // before.
   void TearDown() override {
-    sim_->SetStatusWords(sim::StatusWords{});
-    sim_->SetBusy(std::nullopt);
-    sim_->WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
+    SimRobotSuite::TearDown();
     robot_->SetTimelinessFailureLimit(2.0);
+    EXPECT_TRUE(WaitUntil([] {
+      return robot_->mode() == Mode::IDLE && !robot_->busy() &&
+             robot_->operational_status() == OperationalStatus::READY &&
+             robot_->digital_inputs() == std::array<bool, 18>{};
+    })) << "the client never saw the robot at rest";
   }
-
-  static std::unique_ptr<sim::SimulatedRobot> sim_;
-  static std::unique_ptr<Robot> robot_;
 };
-
-std::unique_ptr<sim::SimulatedRobot> RobotStateQueries::sim_;
-std::unique_ptr<Robot> RobotStateQueries::robot_;
 
 TEST_F(RobotStateQueries, DescribeTheConnectedRobot) {
   EXPECT_TRUE(robot_->connected());
@@ -166,12 +155,29 @@ TEST_F(RobotStateQueries, TimelinessFailureLimitReachesTheMonitor) {
   EXPECT_TRUE(WaitUntil([] { return robot_->reached_timeliness_failure_limit(); }));
 }
 
-TEST_F(RobotStateQueries, TimelinessFailureLimitOutsideZeroToHundredIsRefused) {
-  for (const double percentage : {-0.5, 100.5, -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+TEST_F(RobotStateQueries, TimelinessFailureLimitIsAcceptedFromZeroToHundred) {
+  const struct {
+    double percentage;
+    bool accepted;
+  } cases[] = {
+      {0.0, true},
+      {2.0, true},
+      {100.0, true},
+      {-0.5, false},
+      {100.5, false},
+      {-std::numeric_limits<double>::infinity(), false},
+      {std::numeric_limits<double>::infinity(), false},
+      {std::numeric_limits<double>::quiet_NaN(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percentage);
+    if (c.accepted) {
+      EXPECT_NO_THROW(robot_->SetTimelinessFailureLimit(c.percentage));
+      continue;
+    }
     try {
-      robot_->SetTimelinessFailureLimit(percentage);
-      ADD_FAILURE() << "accepted " << percentage;
+      robot_->SetTimelinessFailureLimit(c.percentage);
+      ADD_FAILURE() << "accepted";
     } catch (const std::invalid_argument& e) {
       EXPECT_STREQ(e.what(),
                    "[zantic::uvo::Robot::SetTimelinessFailureLimit] Input parameter [percentage] is outside the "

@@ -1,10 +1,12 @@
 // The public Scheduler with real-time threads. Every test skips where the
-// process may not use SCHED_FIFO or lacks processors 1 to 3.
+// process may not use SCHED_FIFO or lacks processors 1 to 3, except on CI as
+// root, where a skip would hide them: there it fails.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -48,13 +50,24 @@ std::string MissingRequirement() {
   return missing;
 }
 
+// Whether this is a CI run (CI set and not empty) as root, which has to
+// exercise the real-time tests.
+bool MustNotSkip() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0' && geteuid() == 0;
+}
+
 class Realtime : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string missing = MissingRequirement();
-    if (!missing.empty()) {
-      GTEST_SKIP() << missing;
+    if (missing.empty()) {
+      return;
     }
+    if (MustNotSkip()) {
+      FAIL() << missing << "; a CI run as root must not skip the real-time tests";
+    }
+    GTEST_SKIP() << missing;
   }
 };
 

@@ -40,6 +40,18 @@ TEST(SimFaultPlanTest, ReplyFaultsLastUntilClearedAndSilenceDropsEverything) {
   EXPECT_FALSE(clear.drop || clear.fail || clear.wrong_echo);
 }
 
+TEST(SimFaultPlanTest, SpoilsCountDownAfterTheDropsThenTheLastingMalformationHolds) {
+  FaultPlan plan;
+  plan.SetMalformed(2, MalformedReply::kExtraEntry);
+  plan.DropNext(2, 1);
+  plan.SpoilNext(2, MalformedReply::kEmptyEntry, 2);
+  EXPECT_TRUE(plan.Decide(2).drop);
+  EXPECT_EQ(plan.Decide(2).malformed, MalformedReply::kEmptyEntry);
+  EXPECT_EQ(plan.Decide(3).malformed, MalformedReply::kNone);
+  EXPECT_EQ(plan.Decide(2).malformed, MalformedReply::kEmptyEntry);
+  EXPECT_EQ(plan.Decide(2).malformed, MalformedReply::kExtraEntry);
+}
+
 uvo_msgs::msg::RPCReply FullReply() {
   uvo_msgs::msg::RPCReply reply;
   reply.cmd_id(62);
@@ -65,6 +77,7 @@ TEST(SimReplyFaultsTest, MalformationsChangeTheListsButKeepFlagAndEcho) {
       {MalformedReply::kExtraEntry, {"a.traj", "b", "extra"}, {10, 20, 0}, 2, 3},
       {MalformedReply::kWrongFirstText, {"a.traj~", "b"}, {10, 20}, 1, 3},
       {MalformedReply::kWrongFirstInteger, {"a.traj", "b"}, {11, 20}, 1, 3},
+      {MalformedReply::kEmptyEntry, {"a.traj", "b", ""}, {10, 20}, 1, 3},
   };
   for (const auto& c : cases) {
     FaultDecision decision;

@@ -1,6 +1,9 @@
 // Joint motion and motion-command following of the simulated robot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "zantic/sim/joint_motion.hpp"
 #include "zantic/sim/motion_following.hpp"
 #include "zantic/sim/samples.hpp"
@@ -37,6 +40,86 @@ TEST(SimJointMotionTest, TravelsAtTheGivenSpeedUntilArrival) {
   joints.Halt();
   joints.Step(1.0);
   EXPECT_DOUBLE_EQ(joints.positions()[0], 1.0);
+}
+
+double FastestSpeed(const JointMotion& joints) {
+  double fastest = 0.0;
+  for (const double v : joints.velocities()) {
+    fastest = std::max(fastest, std::abs(v));
+  }
+  return fastest;
+}
+
+TEST(SimJointMotionTest, CoastsToRestWithinAFewHundredMilliseconds) {
+  JointMotion joints({-2.0, -2.0}, {2.0, 2.0});
+  joints.TravelTo({1.5, -1.5}, {1.0, 1.0});
+  joints.Step(0.002);
+  joints.Coast();
+  double previous = FastestSpeed(joints);
+  EXPECT_NEAR(previous, 1.0, 1e-9);
+  for (int step = 0; step < 100; ++step) {
+    joints.Step(0.002);
+    EXPECT_LE(FastestSpeed(joints), previous) << "slows down steadily";
+    previous = FastestSpeed(joints);
+  }
+  EXPECT_GT(previous, 0.017) << "still moving after 0.2 s";
+  for (int step = 0; step < 150; ++step) {
+    joints.Step(0.002);
+  }
+  EXPECT_LE(FastestSpeed(joints), 0.017) << "at rest after 0.5 s";
+}
+
+TEST(SimJointMotionTest, KeepMovingNeverLetsTheArmRest) {
+  JointMotion joints({-2.0, -2.0, -2.0}, {2.0, 2.0, 2.0});
+  joints.KeepMoving(true);
+  for (int step = 0; step < 2000; ++step) {
+    joints.Step(0.002);
+    ASSERT_GT(FastestSpeed(joints), 0.4) << step;
+  }
+  joints.KeepMoving(false);
+  joints.Step(0.002);
+  EXPECT_EQ(FastestSpeed(joints), 0.0);
+}
+
+TEST(SimJointMotionTest, TorquesDriveDampedJoints) {
+  JointMotion joints({-2.0, -2.0}, {2.0, 2.0});
+  joints.Push({1.0, -1.0});
+  for (int step = 0; step < 1000; ++step) {
+    joints.Step(0.001);
+  }
+  // Terminal speed: torque over damping.
+  EXPECT_NEAR(joints.velocities()[0], 1.0 / JointMotion::kTorqueDamping, 1e-3);
+  EXPECT_LT(joints.positions()[1], 0.0);
+  joints.Push({0.0});
+  EXPECT_GT(joints.velocities()[0], 0.0) << "torques of the wrong size are ignored";
+}
+
+TEST(SimJointMotionTest, AJointPlacedOutsideItsLimitsTravelsBackInside) {
+  JointMotion joints({-1.0}, {1.0});
+  joints.Place({1.3});
+  EXPECT_EQ(joints.positions()[0], 1.3);
+  joints.TravelTo({0.82}, {0.18});
+  for (int step = 0; step < 4000 && joints.travelling(); ++step) {
+    joints.Step(0.001);
+  }
+  EXPECT_DOUBLE_EQ(joints.positions()[0], 0.82);
+}
+
+TEST(SimStateTest, AFaultClearsAfterTheConfiguredDelay) {
+  SimOptions options;
+  options.fault_clear_delay = 1500ms;
+  const auto start = SimState::Clock::now();
+  SimState state(CompleteOptions(options), start);
+  state.status.secondary = 14;
+  state.ClearFault(start);
+  state.Step(start + 1400ms);
+  EXPECT_EQ(state.status.secondary, 14);
+  state.Step(start + 1500ms);
+  EXPECT_EQ(state.status.secondary, kSecondaryStoppedExternalAuto);
+
+  state.EnterRecovery({3.0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(state.status.primary, kPrimaryRecovery);
+  EXPECT_EQ(state.joints.positions()[0], 3.0);
 }
 
 class SimMotionFollowingTest : public testing::Test {

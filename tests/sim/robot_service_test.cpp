@@ -2,6 +2,7 @@
 // forms a client relies on, the layouts it must send, and the state changes.
 #include <gtest/gtest.h>
 
+#include "uvo_request.hpp"
 #include "zantic/sim/robot_service.hpp"
 #include "zantic/sim/sim_options.hpp"
 
@@ -12,16 +13,7 @@ using Request = uvo_msgs::msg::RPCRequest;
 using Reply = uvo_msgs::msg::RPCReply;
 using namespace std::chrono_literals;
 
-Request MakeRequest(std::uint16_t cmd, std::vector<std::int32_t> ints = {}, std::vector<float> floats = {},
-                    std::vector<std::string> strings = {}, const std::string& text = "") {
-  Request request;
-  request.cmd_id(cmd);
-  request.int_params(std::move(ints));
-  request.float_params(std::move(floats));
-  request.string_params(std::move(strings));
-  request.cmd_text() = text;
-  return request;
-}
+using test::MakeRequest;
 
 class SimRobotServiceTest : public testing::Test {
  protected:

@@ -148,7 +148,7 @@ TEST(SimActivityLogTest, WaitForWakesWhenAnotherThreadAddsWhatIsAwaited) {
   ActivityLog log(100);
   std::thread beats([&log] {
     for (int i = 0; i < 3; ++i) {
-      log.AddHeartbeat(std::chrono::steady_clock::now(), i == 2);
+      log.AddHeartbeat(std::chrono::system_clock::now(), i == 2);
     }
   });
   EXPECT_TRUE(log.WaitFor([](const Activity& a) { return a.total_heartbeats == 3; }, 10s));

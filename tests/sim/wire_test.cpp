@@ -299,12 +299,14 @@ TEST_F(SimulatedRobotWireTest, FaultControlsShapeTheReplies) {
 }
 
 TEST_F(SimulatedRobotWireTest, DelayedReplyArrivesAfterALaterUndelayedOne) {
-  robot_.faults(Service::kUvo).SetDelay(3, 1s);
+  // Held back until released, however long the undelayed exchange takes.
+  robot_.faults(Service::kUvo).SetDelay(3, std::chrono::hours(1));
   const std::size_t before = uvo_replies_.size();
   Peer::WriteWhenMatched(uvo_requests_, Request(3));
   const auto fast = Call(Request(6));
   ASSERT_TRUE(fast.has_value());
   EXPECT_EQ(fast->cmd_id(), 6) << "the undelayed reply overtakes the delayed one";
+  robot_.ReleaseDelayedReplies();
   const auto late = uvo_replies_.WaitFor([](const auto& reply) { return reply.cmd_id() == 3; }, before);
   ASSERT_TRUE(late.has_value());
   EXPECT_EQ(late->string_values(), std::vector<std::string>{"v1.9.4"});

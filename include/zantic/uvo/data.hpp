@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "zantic/uvo/export.hpp"
+
 namespace zantic::uvo {
 
 /// Description of the connected robot, read once at connection. Per-joint
@@ -164,7 +166,7 @@ struct GripperStates {
 };
 
 /// A joint position, as a parameter of primitives and global variables.
-struct JPos {
+struct ZANTIC_UVO_API JPos {
   /// Positions of the arm's 7 joints [degrees].
   std::array<double, 7> q_m{};
   /// Positions of up to 6 external axes [degrees].
@@ -177,7 +179,7 @@ struct JPos {
 
 /// A Cartesian coordinate with its reference frame and reference joint
 /// positions, as a parameter of primitives and global variables.
-struct Coord {
+struct ZANTIC_UVO_API Coord {
   /// Position x, y, z [m].
   std::array<double, 3> position{};
   /// Orientation as three Euler angles [degrees].
@@ -196,26 +198,26 @@ struct Coord {
 
 /// Writes `info` as a JSON-like text, one field per line. Leaves `out` in
 /// fixed notation with precision 1.
-std::ostream& operator<<(std::ostream& out, const RobotInfo& info);
+ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotInfo& info);
 
 /// Writes `states` as a JSON-like text, one field per line. Leaves `out` in
 /// fixed notation with precision 3.
-std::ostream& operator<<(std::ostream& out, const RobotStates& states);
+ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotStates& states);
 
 /// Writes `actions` as a JSON-like text, one field per line. Leaves `out` in
 /// fixed notation with precision 3.
-std::ostream& operator<<(std::ostream& out, const RobotActions& actions);
+ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotActions& actions);
 
 /// Writes `plan_info` as a JSON-like text, one field per line; the velocity
 /// scale is written in the stream's current notation.
-std::ostream& operator<<(std::ostream& out, const PlanInfo& plan_info);
+ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const PlanInfo& plan_info);
 
 /// Writes `event` as a JSON-like text, one field per line, starting with its
 /// local receive time "[YYYY-MM-DD hh:mm:ss]".
-std::ostream& operator<<(std::ostream& out, const RobotEvent& event);
+ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotEvent& event);
 
 /// Writes `gripper_states` as a JSON-like text, one field per line. Leaves
 /// `out` in fixed notation with precision 3.
-std::ostream& operator<<(std::ostream& out, const GripperStates& gripper_states);
+ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const GripperStates& gripper_states);
 
 }  // namespace zantic::uvo

@@ -3,7 +3,8 @@
 namespace zantic::uvo {
 
 /// Control mode of the robot. The number of each mode is the one the robot
-/// uses; its printable name is the enumerator's name.
+/// uses. The library offers no printer for it: write it as its number
+/// (`static_cast<int>(mode)`); the enumerators' names are the modes' names.
 enum class Mode : int {
   /// No mode known yet, or a mode number the library does not know.
   UNKNOWN = 0,

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "zantic/uvo/export.hpp"
+
 namespace zantic::uvo {
 
 /**
@@ -24,7 +26,11 @@ namespace zantic::uvo {
  *   example in /etc/security/limits.conf) reaching the highest `SCHED_FIFO`
  *   priority. The timer thread always needs it, so without it the constructor
  *   throws std::runtime_error ("pthread_setschedparam failed with error 1").
- *   Tasks at priority 0 need no privilege of their own.
+ *   Tasks at priority 0 need no privilege of their own. Inside a user
+ *   namespace (`unshare --map-root-user`, rootless containers) "root" lacks
+ *   the privilege: the error then still mentions root privilege, but the
+ *   process has to run outside any user namespace (or with an `rtprio`
+ *   limit) to get real-time priority.
  * - Processor 1 must exist and be open to the process: the timer thread is
  *   pinned to it, otherwise the constructor throws std::runtime_error with the
  *   `pthread_setaffinity_np` failure.
@@ -33,7 +39,7 @@ namespace zantic::uvo {
  *   warning and the threads run without locked memory, so page faults may
  *   delay them.
  */
-class Scheduler {
+class ZANTIC_UVO_API Scheduler {
  public:
   /**
    * @brief Starts the timer thread at the highest `SCHED_FIFO` priority on

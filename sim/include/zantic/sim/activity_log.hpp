@@ -38,8 +38,9 @@ struct RequestRecord {
 /// totals count everything.
 struct Activity {
   std::deque<RequestRecord> requests;
-  /// Reception times of the heartbeats.
-  std::deque<std::chrono::steady_clock::time_point> heartbeats;
+  /// Source timestamps of the heartbeats: when the client wrote each, by its
+  /// wall clock. Unlike reception times, a late delivery does not move them.
+  std::deque<std::chrono::system_clock::time_point> heartbeats;
   std::deque<uvo_msgs::msg::MotionCommands> motion_commands;
   std::uint64_t total_requests = 0;
   std::uint64_t total_heartbeats = 0;
@@ -58,10 +59,10 @@ class ActivityLog {
   /// Keeps at most `capacity` entries of each kind.
   explicit ActivityLog(std::size_t capacity);
 
-  /// Records a request, a heartbeat (received at `received`, carrying
-  /// `flag`), a motion command.
+  /// Records a request, a heartbeat (written at `written`, carrying `flag`),
+  /// a motion command.
   void AddRequest(RequestRecord request);
-  void AddHeartbeat(std::chrono::steady_clock::time_point received, bool flag);
+  void AddHeartbeat(std::chrono::system_clock::time_point written, bool flag);
   void AddMotionCommand(const uvo_msgs::msg::MotionCommands& command);
   /// Forgets every entry and resets the totals.
   void Clear();

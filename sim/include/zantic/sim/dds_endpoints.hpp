@@ -120,16 +120,23 @@ class TopicWriter {
   eprosima::fastdds::dds::DataWriter* writer_ = nullptr;
 };
 
-/// Reads the messages of one topic and hands every valid sample to a callback
-/// on the DDS reception thread. Lives no longer than its participant; once it
-/// is destroyed the callback is never called again.
+/// Reads the messages of one topic and hands every valid sample, with its
+/// sample information if asked for, to a callback on the DDS reception thread.
+/// Lives no longer than its participant; once it is destroyed the callback is
+/// never called again.
 template <class Support>
 class TopicReader : public eprosima::fastdds::dds::DataReaderListener {
  public:
   using Message = typename Support::type;
+  using SampleCallback = std::function<void(const Message&, const eprosima::fastdds::dds::SampleInfo&)>;
 
   TopicReader(SimParticipant& participant, const std::string& topic, const EndpointQos& qos,
               std::function<void(const Message&)> on_sample)
+      : TopicReader(participant, topic, qos,
+                    [on_sample = std::move(on_sample)](
+                        const Message& message, const eprosima::fastdds::dds::SampleInfo&) { on_sample(message); }) {}
+
+  TopicReader(SimParticipant& participant, const std::string& topic, const EndpointQos& qos, SampleCallback on_sample)
       : on_sample_(std::move(on_sample)) {
     eprosima::fastdds::dds::Topic* dds_topic =
         participant.CreateTopic(topic, eprosima::fastdds::dds::TypeSupport(new Support()));
@@ -147,13 +154,13 @@ class TopicReader : public eprosima::fastdds::dds::DataReaderListener {
     eprosima::fastdds::dds::SampleInfo info;
     while (reader->take_next_sample(&buffer_, &info) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK) {
       if (info.valid_data) {
-        on_sample_(buffer_);
+        on_sample_(buffer_, info);
       }
     }
   }
 
  private:
-  std::function<void(const Message&)> on_sample_;
+  SampleCallback on_sample_;
   Message buffer_;
   eprosima::fastdds::dds::Subscriber* subscriber_ = nullptr;
   eprosima::fastdds::dds::DataReader* reader_ = nullptr;

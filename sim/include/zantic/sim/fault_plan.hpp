@@ -21,6 +21,8 @@ enum class MalformedReply {
   kWrongFirstText,
   /// The first integer changed (a file download then carries a wrong CRC-32).
   kWrongFirstInteger,
+  /// An empty text appended to the texts (a corrupted list of entries).
+  kEmptyEntry,
 };
 
 /// What to do with one request.
@@ -52,14 +54,20 @@ class FaultPlan {
   void SetDelay(std::uint16_t cmd, std::chrono::milliseconds delay);
   /// Spoils the replies to `cmd` (kNone to stop).
   void SetMalformed(std::uint16_t cmd, MalformedReply malformed);
+  /// Spoils the next `count` replies to `cmd` as `malformed`, then answers
+  /// as SetMalformed says again (replaces any count left over).
+  void SpoilNext(std::uint16_t cmd, MalformedReply malformed, int count);
   /// Removes every fault.
   void Clear();
-  /// The decision for one request of `cmd`; consumes one pending drop.
+  /// The decision for one request of `cmd`; consumes one pending drop, or
+  /// else one pending spoil.
   FaultDecision Decide(std::uint16_t cmd);
 
  private:
   struct CommandFaults {
     int drops_left = 0;
+    int spoils_left = 0;
+    MalformedReply next_spoil = MalformedReply::kNone;
     FaultDecision reply;
   };
 

@@ -12,6 +12,9 @@ class GlobalVariables {
  public:
   /// A few variables of different kinds (integer, real, text, list).
   GlobalVariables();
+  /// The variables `variables` (name, value text), in this order; a name may
+  /// repeat, as on a robot whose variable list is corrupted.
+  explicit GlobalVariables(std::vector<std::pair<std::string, std::string>> variables);
 
   /// One "name = value" text per variable.
   std::vector<std::string> Entries() const;

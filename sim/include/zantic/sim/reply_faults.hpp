@@ -51,6 +51,9 @@ void ApplyReplyFaults(const FaultDecision& decision, Reply& reply) {
   if (decision.malformed == MalformedReply::kWrongFirstText && !reply.string_values().empty()) {
     reply.string_values().front() += "~";
   }
+  if (decision.malformed == MalformedReply::kEmptyEntry) {
+    reply.string_values().emplace_back();
+  }
   if constexpr (requires { reply.int_values(); }) {
     detail::Spoil(reply.int_values(), decision.malformed, 0);
     if (decision.malformed == MalformedReply::kWrongFirstInteger && !reply.int_values().empty()) {

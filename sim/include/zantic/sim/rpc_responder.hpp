@@ -89,6 +89,36 @@ class RpcResponder {
   /// Number of valid requests taken so far.
   std::uint64_t requests_received() const { return requests_received_.load(); }
 
+  /// Number of replies handed to the writer so far. A reply counts as its
+  /// write begins, so a client that has read a reply always finds it counted.
+  std::uint64_t replies_written() const { return replies_written_.load(); }
+
+  /// Makes every delayed reply still pending due now; they are written in the
+  /// order they were due. A test holds a reply with a long delay and lets it
+  /// go with this once the exchange it wants to see first is over.
+  void ReleaseDelayedReplies() {
+    std::lock_guard lock(delayed_mutex_);
+    std::multimap<Clock::time_point, Reply> released;
+    const Clock::time_point now = Clock::now();
+    for (auto& [due, reply] : delayed_) {
+      released.emplace_hint(released.end(), now, std::move(reply));
+    }
+    delayed_ = std::move(released);
+    delayed_changed_.notify_one();
+  }
+
+  /// Waits until every reply written so far has been acknowledged by every
+  /// matched reader, and so taken in by it, or until `limit` has passed.
+  /// Returns whether they were.
+  bool WaitForAcknowledgments(std::chrono::milliseconds limit) {
+    {
+      // Every write that has begun has ended, so its reply is in the history.
+      std::lock_guard writes_done(write_mutex_);
+    }
+    const eprosima::fastrtps::Duration_t wait(std::chrono::duration<long double>(limit).count());
+    return writer_->wait_for_acknowledgments(wait) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK;
+  }
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -168,7 +198,11 @@ class RpcResponder {
     }
   }
 
-  void Write(Reply& reply) { writer_->write(&reply); }
+  void Write(Reply& reply) {
+    std::lock_guard lock(write_mutex_);
+    ++replies_written_;
+    writer_->write(&reply);
+  }
 
   // The thread of delayed replies: writes each when it falls due.
   void WriteDelayedReplies() {
@@ -179,8 +213,10 @@ class RpcResponder {
         continue;
       }
       const auto next = delayed_.begin();
-      if (Clock::now() < next->first) {
-        delayed_changed_.wait_until(lock, next->first);
+      // A copy: the entry may be replaced while the wait has the lock released.
+      const Clock::time_point due = next->first;
+      if (Clock::now() < due) {
+        delayed_changed_.wait_until(lock, due);
         continue;
       }
       Reply reply = std::move(next->second);
@@ -216,6 +252,8 @@ class RpcResponder {
   Handler handler_;
   Request request_;  // reception buffer, touched by the reception thread only
   std::atomic<std::uint64_t> requests_received_{0};
+  std::atomic<std::uint64_t> replies_written_{0};
+  std::mutex write_mutex_;  // held for each write, so that a wait can see it end
 
   std::mutex delayed_mutex_;
   std::condition_variable delayed_changed_;

@@ -61,6 +61,9 @@ struct SimOptions {
   std::chrono::milliseconds plan_duration{1500};
   /// How long a started primitive keeps the robot busy.
   std::chrono::milliseconds primitive_duration{500};
+  /// How long after the clear-fault command a fault of the operation state
+  /// is gone.
+  std::chrono::milliseconds fault_clear_delay{0};
 
   /// Folder holding the arm description (generic_arm7/generic_arm7.urdf and
   /// generic_arm7/meshes/).

@@ -12,6 +12,7 @@
 #include "zantic/sim/joint_motion.hpp"
 #include "zantic/sim/named_items.hpp"
 #include "zantic/sim/sim_options.hpp"
+#include "zantic/sim/task_fault.hpp"
 #include "zantic/sim/task_runner.hpp"
 #include "zantic/sim/tool_box.hpp"
 
@@ -34,6 +35,8 @@ inline constexpr std::int16_t kAutoRecovery = 12;
 }  // namespace modes
 
 inline constexpr std::uint16_t kSecondaryStoppedExternalAuto = 4;
+inline constexpr std::uint16_t kSecondaryFaultAuto = 14;
+inline constexpr std::int16_t kPrimaryRecovery = 9;
 inline constexpr std::int16_t kPrimaryNormal = 12;
 inline constexpr std::int16_t kPrimaryCategory1Stop = 72;
 inline constexpr std::size_t kEstopFlag = 7;
@@ -74,15 +77,21 @@ class SimState {
   /// rest at `now`. Its description files are not loaded here.
   SimState(const SimOptions& options, Clock::time_point now);
 
-  /// Advances the joints and the gripper to `now`.
+  /// Advances the joints and the gripper to `now`, and lets an armed task
+  /// fault strike.
   void Step(Clock::time_point now);
-  /// Switches the control mode; ends tasks and travel. False for a number
-  /// outside 1 to 12.
+  /// Switches the control mode; ends tasks, travel and torque control, and
+  /// lets a moving arm slow down to rest over a few hundred milliseconds.
+  /// False for a number outside 1 to 12.
   bool SwitchMode(std::int32_t mode);
   /// Enables the robot; false while the E-stop is engaged.
   bool Enable();
-  /// Clears a fault of the operation or safety state.
-  void ClearFault();
+  /// Clears a fault of the operation state, at once or, with
+  /// SimOptions::fault_clear_delay, that long after `now`.
+  void ClearFault(Clock::time_point now);
+  /// Puts the safety system in its recovery state with the joints at
+  /// `positions`, which may lie outside their limits.
+  void EnterRecovery(const std::vector<double>& positions);
   /// Whether the robot reports itself busy at `now`.
   bool busy(Clock::time_point now) const;
 
@@ -113,17 +122,32 @@ class SimState {
   FileStore descriptions;
   /// Plans and primitives.
   TaskRunner tasks;
+  /// A fault armed by a test to strike during a plan or primitive: the
+  /// operation state turns to 14 (a fault), the joints halt and the task is
+  /// held, so that the robot keeps reporting itself busy (and a MoveJ its
+  /// target not reached) until the mode changes or the plan is stopped.
+  TaskFault task_fault;
   GlobalVariables global_variables;
   PtpSettings ptp;
   /// Velocity scale of plans and primitives, percent.
   std::int32_t velocity_scale = 100;
   /// Last value set per digital output port (0 or 1).
   std::array<std::int32_t, 18> digital_outputs{};
+  /// Set by a test to report only this many joints in the joint lists of
+  /// the basic stream data, as a faulty robot might; empty for all.
+  std::optional<std::size_t> reported_joints;
+  /// Whether the brakes are engaged (brake command of the medical model).
+  bool brakes_engaged = false;
 
  private:
+  // Ends a fault whose requested clearing is due at `now`.
+  void ClearDueFault(Clock::time_point now);
+
   SimOptions options_;
   std::int16_t mode_;
   Clock::time_point last_step_;
+  // When a requested fault clearing takes effect.
+  std::optional<Clock::time_point> fault_clears_at_;
 };
 
 }  // namespace zantic::sim

@@ -47,6 +47,8 @@ class SimulatedRobot {
 
   /// Faults injected into the replies of one service.
   FaultPlan& faults(Service service) { return service == Service::kUvo ? uvo_faults_ : qel_faults_; }
+  /// Writes now every reply of either service that a delay still holds back.
+  void ReleaseDelayedReplies();
   /// Everything the robot has received.
   ActivityLog& log() { return log_; }
   const ActivityLog& log() const { return log_; }

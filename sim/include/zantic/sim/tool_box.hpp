@@ -19,6 +19,10 @@ struct SimTool {
   std::array<float, 7> tcp_pose{};
 };
 
+/// The result of the robot's payload identification: what the calibration
+/// plans would have measured of the mounted tool.
+SimTool PayloadCalibrationResult();
+
 /// The robot's tools: the built-in "Flange", which can never be removed, and
 /// those added later; one of them is active. Not thread-safe.
 class ToolBox {
@@ -45,13 +49,13 @@ class ToolBox {
   /// Tool names, "Flange" first, then in the order they were added.
   std::vector<std::string> Names() const { return tools_.Names(); }
 
+  /// What the payload identification reports (command 37); a test may
+  /// replace it.
+  SimTool identified_payload = PayloadCalibrationResult();
+
  private:
   NamedItems<SimTool> tools_;
   std::string active_ = kFlange;
 };
-
-/// The result of the robot's payload identification: what the calibration
-/// plans would have measured of the mounted tool.
-SimTool PayloadCalibrationResult();
 
 }  // namespace zantic::sim

@@ -1,0 +1,25 @@
+# The API reference of the public headers (include/zantic/uvo), as HTML in
+# <build>/docs/html: `cmake --build build --target docs`. The target exists
+# only when Doxygen is installed (Debian package doxygen); it is not part of
+# the default build. The headers are expected to build it without a warning.
+find_package(Doxygen QUIET)
+if(NOT DOXYGEN_FOUND)
+  return()
+endif()
+set(DOXYGEN_PROJECT_NAME "zantic::uvo")
+set(DOXYGEN_PROJECT_NUMBER ${PROJECT_VERSION})
+set(DOXYGEN_PROJECT_BRIEF "${PROJECT_DESCRIPTION}")
+set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/docs)
+set(DOXYGEN_STRIP_FROM_PATH ${PROJECT_SOURCE_DIR}/include)
+set(DOXYGEN_STRIP_FROM_INC_PATH ${PROJECT_SOURCE_DIR}/include)
+set(DOXYGEN_GENERATE_LATEX NO)
+set(DOXYGEN_EXTRACT_ALL NO)
+set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
+set(DOXYGEN_WARN_IF_DOC_ERROR YES)
+set(DOXYGEN_QUIET YES)
+set(DOXYGEN_ENABLE_PREPROCESSING YES)
+set(DOXYGEN_MACRO_EXPANSION YES)
+set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
+set(DOXYGEN_PREDEFINED "ZANTIC_UVO_API=" "ZANTIC_UVO_HIDDEN=")
+doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/include/zantic/uvo
+  COMMENT "API reference of the public headers in ${DOXYGEN_OUTPUT_DIRECTORY}/html")

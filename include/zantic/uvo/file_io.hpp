@@ -1,0 +1,117 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zantic/uvo/export.hpp"
+#include "zantic/uvo/robot.hpp"
+
+namespace zantic::uvo {
+
+/// Moves files between this computer and the robot: trajectory files,
+/// projects and the collision meshes of the robot's description.
+///
+/// On the robot files are known by name; each travels whole in one request,
+/// checked by name and CRC-32. Uploads hold at most 1,000,000 bytes. A
+/// project is the pair of files <name>.proj and <name>.plan; locally it lives
+/// in a directory named after it. Local paths are joined with the file-system
+/// path rules (`save_dir` / `file_name`), so a name may hold directories and
+/// an absolute one replaces `save_dir`. Every operation sends blocking
+/// requests (up to three attempts of 2 s each per request) and fetches the
+/// lists it needs anew. The Robot must outlive its FileIO.
+class ZANTIC_UVO_API FileIO {
+ public:
+  /// Keeps a share of the robot's connection; sends nothing.
+  /// @throws std::runtime_error  `robot` has no implementation ("pimpl of
+  ///         Robot instance is empty") or no connection ("Failed to access
+  ///         Robot instance").
+  explicit FileIO(const Robot& robot);
+
+  virtual ~FileIO();
+  /// Not copyable (nor movable).
+  FileIO(const FileIO&) = delete;
+  /// Not assignable.
+  FileIO& operator=(const FileIO&) = delete;
+
+  /// The names of the projects stored on the robot, in the robot's order.
+  /// Blocking request.
+  /// @throws std::runtime_error  "No reply from the robot".
+  [[nodiscard]] std::vector<std::string> projects_list() const;
+
+  /// The names of the trajectory files stored on the robot. Blocking request.
+  /// @throws std::runtime_error  "No reply from the robot".
+  [[nodiscard]] std::vector<std::string> traj_files_list() const;
+
+  /// The contents of the trajectory file `file_name`, byte for byte.
+  /// Blocking requests: the list, then the file.
+  /// @throws std::invalid_argument  `file_name` is not in traj_files_list().
+  /// @throws std::runtime_error  The list could not be fetched (the error of
+  ///         traj_files_list()), or the download failed, arrived under another
+  ///         name or with a wrong CRC-32 ("Failed to download trajectory file
+  ///         [...]").
+  std::string DownloadTrajFile(const std::string& file_name);
+
+  /// Downloads the trajectory file `file_name` into `save_dir` / `file_name`,
+  /// creating `save_dir` and its parents. Nothing is written locally unless
+  /// the download succeeded; success means the file was written and closed
+  /// completely.
+  /// @throws std::invalid_argument  `file_name` is not in traj_files_list().
+  /// @throws std::runtime_error  As DownloadTrajFile(file_name), or the local
+  ///         file could not be written ("Failed to save file [...]").
+  /// @throws std::filesystem::filesystem_error  `save_dir` cannot be created
+  ///         ("Failed to create directory [...]").
+  void DownloadTrajFile(const std::string& file_name, const std::string& save_dir);
+
+  /// Uploads the local file `file_dir` / `file_name` as the trajectory file
+  /// `file_name`. Blocking request. The size is checked before the file is read.
+  /// @throws std::invalid_argument  The source is not a readable regular file
+  ///         ("Failed to load trajectory file [...]").
+  /// @throws std::length_error  The source holds more than 1,000,000 bytes
+  ///         (nothing sent).
+  /// @throws std::runtime_error  "Failed to upload trajectory file [...]".
+  void UploadTrajFile(const std::string& file_dir, const std::string& file_name);
+
+  /// Uploads the project in the directory `project_dir`: the project's name P
+  /// is the directory's last path component, and the files P.proj, then
+  /// P.plan in it are uploaded under those names (two blocking requests). A
+  /// failure with the second file leaves the first uploaded.
+  /// @throws std::logic_error  The robot is not in Mode::IDLE (checked first).
+  /// @throws std::invalid_argument  A project file is not a readable regular
+  ///         file ("Failed to load project file [...]").
+  /// @throws std::length_error  A project file holds more than 1,000,000 bytes.
+  /// @throws std::runtime_error  "Failed to upload project file [...]".
+  void UploadProject(const std::string& project_dir);
+
+  /// Downloads the project `project_name` into the directory `save_dir` /
+  /// `project_name` (created with its parents): its .proj and .plan files and
+  /// an empty marker file ".project". Blocking requests.
+  /// @throws std::invalid_argument  `project_name` is not in projects_list().
+  /// @throws std::runtime_error  The list could not be fetched, a download
+  ///         failed ("Failed to download project file [...]"), a local file
+  ///         could not be written ("Failed to save file [...]", "Failed to
+  ///         create marker file [...]").
+  /// @throws std::filesystem::filesystem_error  The directory cannot be created.
+  void DownloadProject(const std::string& project_name, const std::string& save_dir);
+
+  /// Downloads the collision mesh of every link of the robot's description
+  /// into `save_dir` (created with its parents), one file per link named
+  /// after the link with the mesh file's extension ("link3.stl"). Links
+  /// without a mesh collision geometry produce no file. Blocking requests:
+  /// the description, then one per link.
+  /// @throws std::runtime_error  The description could not be fetched
+  ///         ("Failed to obtain URDF"), parsed, has no <robot> element, holds a
+  ///         link whose name is missing or not a single plain file name
+  ///         ("Invalid link contained in URDF"; nothing written then), a mesh
+  ///         download failed or a file could not be written.
+  /// @throws std::filesystem::filesystem_error  `save_dir` cannot be created.
+  void DownloadCollisionMesh(const std::string& save_dir);
+
+  /// The implementation behind the handle; opaque to user programs.
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> pimpl_;
+};
+
+}  // namespace zantic::uvo

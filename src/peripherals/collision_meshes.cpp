@@ -1,0 +1,64 @@
+#include "peripherals/collision_meshes.hpp"
+
+#include <tinyxml2.h>
+
+#include <stdexcept>
+
+#include "robot/request_errors.hpp"
+
+namespace zantic::uvo_impl {
+namespace {
+
+constexpr std::string_view kScope = "FileIO::DownloadCollisionMesh";
+constexpr std::string_view kPackageScheme = "package://";
+
+[[noreturn]] void Fail(std::string_view message) { throw std::runtime_error(Tagged(kScope, message)); }
+
+// The file name of a link's first collision mesh, or null.
+const char* CollisionMeshFile(const tinyxml2::XMLElement& link) {
+  const tinyxml2::XMLElement* collision = link.FirstChildElement("collision");
+  const tinyxml2::XMLElement* geometry = collision ? collision->FirstChildElement("geometry") : nullptr;
+  const tinyxml2::XMLElement* mesh = geometry ? geometry->FirstChildElement("mesh") : nullptr;
+  return mesh ? mesh->Attribute("filename") : nullptr;
+}
+
+}  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_t> description) {
+  const std::string text(description.begin(), description.end());
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (document.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) {
+    Fail("Failed to parse the URDF obtained from server");
+  }
+  const tinyxml2::XMLElement* robot = document.FirstChildElement("robot");
+  if (robot == nullptr) {
+    Fail("Failed to find <robot> field in URDF");
+  }
+  std::map<std::string, std::string> meshes;
+  for (const auto* link = robot->FirstChildElement("link"); link != nullptr; link = link->NextSiblingElement("link")) {
+    const char* name = link->Attribute("name");
+    if (name == nullptr || !IsPlainFileName(name)) {
+      Fail("Invalid link contained in URDF");
+    }
+    if (const char* file = CollisionMeshFile(*link)) {
+      std::string_view mesh(file);
+      if (mesh.starts_with(kPackageScheme)) {
+        mesh.remove_prefix(kPackageScheme.size());
+      }
+      meshes.emplace(name, mesh);
+    }
+  }
+  return meshes;
+}
+
+std::filesystem::path LocalMeshFile(const std::filesystem::path& save_dir, const std::string& link,
+                                    const std::string& mesh) {
+  return save_dir / (link + std::filesystem::path(mesh).extension().string());
+}
+
+}  // namespace zantic::uvo_impl

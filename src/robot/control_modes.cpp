@@ -1,0 +1,147 @@
+// Control modes of Robot: SwitchMode, Stop and RunAutoRecovery.
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/logger.hpp"
+#include "robot/motion_state.hpp"
+#include "robot/name_tables.hpp"
+#include "robot/recovery_targets.hpp"
+#include "robot/request_errors.hpp"
+#include "robot/robot_impl.hpp"
+#include "robot/status_derivation.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+using base::Logger;
+using base::LogLevel;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kSwitchModeScope = "Robot::SwitchMode";
+constexpr std::string_view kAutoRecoveryScope = "Robot::RunAutoRecovery";
+
+constexpr int kFirstRequestableMode = 1;
+constexpr int kLastRequestableMode = 11;
+constexpr int kAutoRecoveryMode = 12;
+constexpr int kIdleMode = static_cast<int>(Mode::IDLE);
+
+// The stop wait after the request for IDLE: a check every 10 ms, given up
+// after 700 ms.
+constexpr int kStopCheckIntervalMs = 10;
+constexpr int kStopWaitLimitMs = 700;
+// How long a switch waits for the robot's real-time states to report the new
+// mode, which they do within a few cycles of the reply.
+constexpr int kModeReportWaitLimitMs = 1000;
+// The rest wait of the automatic recovery: a check every 500 ms.
+constexpr auto kRecoveryCheckInterval = 500ms;
+
+// The joint modes that a Dawnreach does not run.
+bool UnsupportedOnDawnreach(int mode) {
+  return mode >= static_cast<int>(Mode::RT_JOINT_TORQUE) && mode <= static_cast<int>(Mode::NRT_JOINT_POSITION);
+}
+
+std::string ModeName(int mode) { return std::string(uvo_impl::kModeNames.at(static_cast<std::size_t>(mode))); }
+
+// Sleeps for `duration`; std::this_thread::sleep_for resumes a sleep that a
+// signal interrupted for the time that remains.
+void Pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+}  // namespace
+
+void Robot::Impl::SwitchMode(Mode mode) {
+  const int requested = static_cast<int>(mode);
+  if (requested < kFirstRequestableMode || requested > kLastRequestableMode) {
+    throw std::invalid_argument(uvo_impl::Tagged(kSwitchModeScope, "Invalid control mode input"));
+  }
+  if (model_ == RobotModel::DAWNREACH && UnsupportedOnDawnreach(requested)) {
+    throw std::invalid_argument(uvo_impl::Tagged(
+        kSwitchModeScope, "Control mode [" + ModeName(requested) + "] is not yet supported on Dawnreach"));
+  }
+  if (!lite_) {
+    if (std::optional<std::string> message = NotOperational(kSwitchModeScope)) {
+      throw std::logic_error(*message);
+    }
+  }
+  const int current = client_->rt_states_sub.mode();
+  if (current < kIdleMode || current > kAutoRecoveryMode) {
+    throw std::logic_error(uvo_impl::Tagged(kSwitchModeScope, "Robot is in an unknown control mode"));
+  }
+  if (current != kIdleMode) {
+    if (!client_->operations_rpc.RequestSwitchMode(kIdleMode).first) {
+      throw std::runtime_error(uvo_impl::Tagged(kSwitchModeScope, "Failed to switch control mode to IDLE"));
+    }
+    int elapsed_ms = 0;
+    do {
+      Pause(std::chrono::milliseconds(kStopCheckIntervalMs));
+      elapsed_ms += kStopCheckIntervalMs;
+    } while (elapsed_ms < kStopWaitLimitMs && !stopped());
+    Logger::instance().Debug("[zantic::uvo::Robot] Time taken to decelerate and stop the robot: {} ms", elapsed_ms);
+  }
+  if (requested != kIdleMode && !client_->operations_rpc.RequestSwitchMode(requested).first) {
+    throw std::runtime_error(
+        uvo_impl::Tagged(kSwitchModeScope, "Failed to switch control mode to [" + ModeName(requested) + "]"));
+  }
+  AwaitReportedMode(requested);
+  client_->motion_commands_pub.ResetCommands();
+  if (verbose_) {
+    Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot] Control mode switched to [{}]", ModeName(requested));
+  }
+}
+
+void Robot::Impl::AwaitReportedMode(int mode) const {
+  for (int waited_ms = 0; client_->rt_states_sub.mode() != mode && waited_ms < kModeReportWaitLimitMs; ++waited_ms) {
+    Pause(std::chrono::milliseconds(1));
+  }
+}
+
+void Robot::Impl::RunAutoRecovery() {
+  if (client_->qel_data_stream.primary_status() != uvo_impl::primary_status::RECOVERY) {
+    Logger::instance().Debug(
+        "[zantic::uvo::Robot::RunAutoRecovery] Robot system is not in recovery state, nothing to be done");
+    return;
+  }
+  const std::vector<double> q = client_->qel_data_stream.states().q;
+  if (!uvo_impl::CoversEveryJoint(q, info_)) {
+    throw std::runtime_error(
+        uvo_impl::Tagged(kAutoRecoveryScope, "Joint positions or limits do not cover every joint of the robot"));
+  }
+  if (!client_->operations_rpc.RequestSwitchMode(kAutoRecoveryMode).first) {
+    throw std::runtime_error(uvo_impl::Tagged(kAutoRecoveryScope, "Failed to enter automatic recovery mode"));
+  }
+  client_->motion_commands_pub.SendJointCommands(kAutoRecoveryMode, uvo_impl::RecoveryCommand(q, info_));
+  if (verbose_) {
+    Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery in progress ...");
+  }
+  do {
+    Pause(kRecoveryCheckInterval);
+    // A sample that no longer changes would keep the wait going for ever.
+    if (!client_->connected.load()) {
+      throw std::runtime_error(uvo_impl::Tagged(kAutoRecoveryScope, "Robot disconnected during automatic recovery"));
+    }
+    if (fault()) {
+      throw std::runtime_error(
+          uvo_impl::Tagged(kAutoRecoveryScope, "Robot reported a fault during automatic recovery"));
+    }
+  } while (!stopped());
+  if (verbose_) {
+    Logger::instance().log(
+        LogLevel::INFO, "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery complete, please reboot the robot");
+  }
+}
+
+void Robot::SwitchMode(Mode mode) { pimpl_->SwitchMode(mode); }
+
+void Robot::Stop() {
+  if (pimpl_->fault()) {
+    return;
+  }
+  pimpl_->SwitchMode(Mode::IDLE);
+}
+
+void Robot::RunAutoRecovery() { pimpl_->RunAutoRecovery(); }
+
+}  // namespace zantic::uvo

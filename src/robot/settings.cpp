@@ -1,0 +1,327 @@
+// Non-real-time commands and settings of Robot: one blocking request each,
+// after the mode check and the argument checks.
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "client/robot_service_commands.hpp"
+#include "robot/command_conversion.hpp"
+#include "robot/request_errors.hpp"
+#include "robot/robot_impl.hpp"
+#include "robot/status_derivation.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+namespace command = uvo_impl::robot_command;
+using uvo_impl::Tagged;
+using uvo_impl::Within;
+
+constexpr int kIdle = static_cast<int>(Mode::IDLE);
+constexpr std::initializer_list<int> kPlanOrPrimitiveModes{static_cast<int>(Mode::NRT_PLAN_EXECUTION),
+                                                           static_cast<int>(Mode::NRT_PRIMITIVE_EXECUTION)};
+constexpr std::initializer_list<int> kJointImpedanceModes{static_cast<int>(Mode::RT_JOINT_IMPEDANCE),
+                                                          static_cast<int>(Mode::NRT_JOINT_IMPEDANCE)};
+constexpr std::initializer_list<int> kCartesianModes{static_cast<int>(Mode::RT_CARTESIAN_MOTION_FORCE),
+                                                     static_cast<int>(Mode::NRT_CARTESIAN_MOTION_FORCE),
+                                                     static_cast<int>(Mode::NRT_SUPER_PRIMITIVE)};
+
+constexpr std::size_t kDigitalOutputPorts = 18;
+constexpr std::int32_t kNoOutputValue = -1;
+constexpr unsigned int kMaxVelocityScale = 100;
+constexpr double kMinDampingRatio = 0.3;
+constexpr double kMaxDampingRatio = 0.8;
+constexpr double kDefaultDampingRatio = 0.7;
+constexpr double kMinRefPositionsTracking = 0.1;
+constexpr double kMinInertiaScale = 0.75;
+constexpr double kMinForceControlVelocity = 0.005;
+constexpr double kMaxForceControlVelocity = 2.0;
+constexpr auto kClearFaultCheckInterval = std::chrono::seconds(1);
+
+// Sends command `cmd` with an empty text; a failed request throws "Failed to
+// deliver the request".
+void Send(const Robot::Impl& impl, std::string_view scope, std::uint16_t cmd, const std::vector<std::int32_t>& ints,
+          const std::vector<float>& floats, const std::vector<std::string>& strings = {}) {
+  uvo_impl::RequireDelivered(impl.client()->operations_rpc.SendRequest(cmd, "", ints, floats, strings), scope);
+}
+
+void RequireIdleMode(const Robot::Impl& impl, std::string_view scope) {
+  if (impl.client()->rt_states_sub.mode() != kIdle) {
+    throw std::logic_error(Tagged(scope, "Robot is not in IDLE mode"));
+  }
+}
+
+void RequireJointCount(std::size_t size, std::size_t dof, std::string_view scope, std::string_view name) {
+  if (size != dof) {
+    throw std::invalid_argument(
+        Tagged(scope, std::string("Size of input vector [").append(name).append("] does not match robot DoF")));
+  }
+}
+
+[[noreturn]] void ThrowOutsideRange(std::string_view scope, std::string_view name) {
+  throw std::invalid_argument(
+      Tagged(scope, std::string("Input parameter [").append(name).append("] contains value outside the valid range")));
+}
+
+std::int32_t Flag(bool value) { return value ? 1 : 0; }
+
+// Stiffness values with their name and the upper bound of each index.
+struct StiffnessInput {
+  std::span<const double> values;
+  std::string_view name;
+  std::function<double(std::size_t)> bound;
+};
+
+// Damping ratios with their name.
+struct DampingInput {
+  std::span<const double> values;
+  std::string_view name;
+};
+
+// Checks index by index, in this order: the stiffness within 0 to its
+// bound, then the damping ratio within 0.3 to 0.8. Both hold as many values.
+void RequireImpedance(std::string_view scope, const StiffnessInput& stiffness, const DampingInput& damping) {
+  for (std::size_t i = 0; i < stiffness.values.size(); ++i) {
+    if (!Within(stiffness.values[i], 0.0, stiffness.bound(i))) {
+      ThrowOutsideRange(scope, stiffness.name);
+    }
+    if (!Within(damping.values[i], kMinDampingRatio, kMaxDampingRatio)) {
+      ThrowOutsideRange(scope, damping.name);
+    }
+  }
+}
+
+// The values of `first`, then those of `second`, as floats.
+std::vector<float> Joined(std::span<const double> first, std::span<const double> second) {
+  std::vector<float> floats(first.begin(), first.end());
+  floats.insert(floats.end(), second.begin(), second.end());
+  return floats;
+}
+
+template <std::size_t N>
+std::vector<float> Floats(const std::array<double, N>& values) {
+  return {values.begin(), values.end()};
+}
+
+std::vector<float> Floats(const std::vector<double>& values) {
+  std::vector<float> floats;
+  uvo_impl::AssignFloats(floats, values);
+  return floats;
+}
+
+}  // namespace
+
+void Robot::Enable() {
+  constexpr std::string_view kScope = "Robot::Enable";
+  const Impl& impl = *pimpl_;
+  if (!impl.client()->connected.load()) {
+    throw std::logic_error(Tagged(kScope, "Robot is not connected"));
+  }
+  if (uvo_impl::StatusFlag(impl.client()->qel_data_stream.status_flags(), uvo_impl::kEstopEngagedFlag)) {
+    throw std::logic_error(Tagged(kScope, "E-stop is not released"));
+  }
+  Send(impl, kScope, command::kEnable, {}, {});
+}
+
+bool Robot::ClearFault(unsigned int timeout_sec) {
+  Send(*pimpl_, "Robot::ClearFault", command::kClearFault, {}, {});
+  for (unsigned int waited_sec = 0; waited_sec < timeout_sec; ++waited_sec) {
+    // sleep_for resumes a sleep that a signal interrupted.
+    std::this_thread::sleep_for(kClearFaultCheckInterval);
+    if (!pimpl_->fault()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Robot::SetDigitalOutputs(const std::map<unsigned int, bool>& digital_outputs) {
+  constexpr std::string_view kScope = "Robot::SetDigitalOutputs";
+  std::vector<std::int32_t> values(kDigitalOutputPorts, kNoOutputValue);
+  for (const auto& [port, value] : digital_outputs) {
+    if (port >= kDigitalOutputPorts) {
+      throw std::invalid_argument(Tagged(kScope, "Input map contains port index outside the valid range"));
+    }
+    values[port] = Flag(value);
+  }
+  Send(*pimpl_, kScope, command::kSetDigitalOutputs, values, {});
+}
+
+void Robot::Brake(bool engage) {
+  constexpr std::string_view kScope = "Robot::Brake";
+  const Impl& impl = *pimpl_;
+  if (impl.model() != Impl::RobotModel::VARNO4M) {
+    throw std::logic_error(Tagged(kScope, "This function is only available to medical robots"));
+  }
+  if (!impl.stopped()) {
+    throw std::logic_error(Tagged(kScope, "Robot is not fully stopped"));
+  }
+  if (!impl.client()->operations_rpc.SendRequest(command::kBrake, "", {Flag(engage)}, {}, {}).first) {
+    throw std::runtime_error(
+        Tagged(kScope, std::string("Failed to ").append(engage ? "engage" : "release").append(" the robot brakes")));
+  }
+}
+
+void Robot::LockExternalAxes(bool lock) {
+  constexpr std::string_view kScope = "Robot::LockExternalAxes";
+  RequireIdleMode(*pimpl_, kScope);
+  Send(*pimpl_, kScope, command::kLockExternalAxes, {Flag(lock)}, {});
+}
+
+void Robot::SyncWithPositioner(bool sync) {
+  Send(*pimpl_, "Robot::SyncWithPositioner", command::kSyncWithPositioner, {Flag(sync)}, {});
+}
+
+void Robot::SetVelocityScale(unsigned int velocity_scale) {
+  constexpr std::string_view kScope = "Robot::SetVelocityScale";
+  pimpl_->RequireMode(kScope, kPlanOrPrimitiveModes);
+  if (velocity_scale > kMaxVelocityScale) {
+    throw std::invalid_argument(Tagged(kScope, "Input parameter [velocity_scale] cannot exceed 100%"));
+  }
+  Send(*pimpl_, kScope, command::kSetVelocityScale, {static_cast<std::int32_t>(velocity_scale)}, {});
+}
+
+void Robot::SetCartesianImpedance(const std::array<double, 6>& K_x, const std::array<double, 6>& Z_x) {
+  constexpr std::string_view kScope = "Robot::SetCartesianImpedance";
+  const Impl& impl = *pimpl_;
+  impl.RequireMode(kScope, kCartesianModes);
+  RequireImpedance(kScope, {K_x, "K_x", [&](std::size_t i) { return impl.info().K_x_nom[i]; }}, {Z_x, "Z_x"});
+  Send(impl, kScope, command::kSetCartesianImpedance, {}, Joined(K_x, Z_x));
+}
+
+void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<double>& Z_q) {
+  constexpr std::string_view kScope = "Robot::SetJointImpedance";
+  const Impl& impl = *pimpl_;
+  const std::size_t dof = impl.info().DoF;
+  const std::vector<double> damping = Z_q.empty() ? std::vector<double>(dof, kDefaultDampingRatio) : Z_q;
+  impl.RequireMode(kScope, kJointImpedanceModes);
+  RequireJointCount(K_q.size(), dof, kScope, "K_q");
+  RequireJointCount(damping.size(), dof, kScope, "Z_q");
+  const std::vector<double>& K_q_nom = impl.info().K_q_nom;
+  // A joint beyond the nominal table (an external axis of a model whose
+  // table covers the arm only) is bounded like the other external axes.
+  const auto bound = [&](std::size_t i) {
+    return i < K_q_nom.size() ? K_q_nom[i] : std::numeric_limits<double>::infinity();
+  };
+  RequireImpedance(kScope, {K_q, "K_q", bound}, {damping, "Z_q"});
+  Send(impl, kScope, command::kSetJointImpedance, {}, Joined(K_q, damping));
+}
+
+void Robot::SetMaxContactWrench(const std::array<double, 6>& max_wrench) {
+  constexpr std::string_view kScope = "Robot::SetMaxContactWrench";
+  pimpl_->RequireMode(kScope, kCartesianModes);
+  for (const double value : max_wrench) {
+    if (!(value >= 0.0)) {
+      throw std::invalid_argument(Tagged(kScope, "Input parameter [max_wrench] contains negative value"));
+    }
+  }
+  Send(*pimpl_, kScope, command::kSetMaxContactWrench, {}, Floats(max_wrench));
+}
+
+void Robot::SetNullSpacePosture(const std::vector<double>& ref_positions) {
+  constexpr std::string_view kScope = "Robot::SetNullSpacePosture";
+  const Impl& impl = *pimpl_;
+  impl.RequireMode(kScope, kCartesianModes);
+  RequireJointCount(ref_positions.size(), impl.info().DoF, kScope, "ref_positions");
+  for (std::size_t i = 0; i < ref_positions.size(); ++i) {
+    if (!Within(ref_positions[i], impl.info().q_min[i], impl.info().q_max[i])) {
+      ThrowOutsideRange(kScope, "ref_positions");
+    }
+  }
+  Send(impl, kScope, command::kSetNullSpacePosture, {}, Floats(ref_positions));
+}
+
+void Robot::SetNullSpaceObjectives(double linear_manipulability, double angular_manipulability,
+                                   double ref_positions_tracking) {
+  constexpr std::string_view kScope = "Robot::SetNullSpaceObjectives";
+  pimpl_->RequireMode(kScope, kCartesianModes);
+  const struct {
+    std::string_view name;
+    double value;
+    double low;
+  } objectives[] = {{"linear_manipulability", linear_manipulability, 0.0},
+                    {"angular_manipulability", angular_manipulability, 0.0},
+                    {"ref_positions_tracking", ref_positions_tracking, kMinRefPositionsTracking}};
+  for (const auto& objective : objectives) {
+    if (!Within(objective.value, objective.low, 1.0)) {
+      throw std::invalid_argument(Tagged(
+          kScope, std::string("Input parameter [").append(objective.name).append("] is outside the valid range")));
+    }
+  }
+  Send(*pimpl_, kScope, command::kSetNullSpaceObjectives, {},
+       {static_cast<float>(linear_manipulability), static_cast<float>(angular_manipulability),
+        static_cast<float>(ref_positions_tracking)});
+}
+
+void Robot::SetJointInertiaScale(const std::vector<double>& inertia_scales) {
+  constexpr std::string_view kScope = "Robot::SetJointInertiaScale";
+  const Impl& impl = *pimpl_;
+  impl.RequireMode(kScope, kJointImpedanceModes);
+  RequireJointCount(inertia_scales.size(), impl.info().DoF, kScope, "inertia_scales");
+  for (const double scale : inertia_scales) {
+    if (!Within(scale, kMinInertiaScale, 1.0)) {
+      ThrowOutsideRange(kScope, "inertia_scales");
+    }
+  }
+  Send(impl, kScope, command::kSetJointInertiaScale, {}, Floats(inertia_scales));
+}
+
+void Robot::SetMaxContactTorque(const std::vector<double>& max_torques) {
+  constexpr std::string_view kScope = "Robot::SetMaxContactTorque";
+  const Impl& impl = *pimpl_;
+  impl.RequireMode(kScope, kJointImpedanceModes);
+  RequireJointCount(max_torques.size(), impl.info().DoF, kScope, "max_torques");
+  for (std::size_t i = 0; i < max_torques.size(); ++i) {
+    if (!Within(max_torques[i], 0.0, impl.info().tau_max[i])) {
+      ThrowOutsideRange(kScope, "max_torques");
+    }
+  }
+  Send(impl, kScope, command::kSetMaxContactTorque, {}, Floats(max_torques));
+}
+
+void Robot::SetForceControlAxis(const std::array<bool, 6>& enabled_axes, const std::array<double, 3>& max_linear_vel) {
+  constexpr std::string_view kScope = "Robot::SetForceControlAxis";
+  pimpl_->RequireMode(kScope, kCartesianModes);
+  for (const double velocity : max_linear_vel) {
+    if (!Within(velocity, kMinForceControlVelocity, kMaxForceControlVelocity)) {
+      ThrowOutsideRange(kScope, "max_linear_vel");
+    }
+  }
+  std::vector<std::int32_t> flags;
+  for (const bool enabled : enabled_axes) {
+    flags.push_back(Flag(enabled));
+  }
+  Send(*pimpl_, kScope, command::kSetForceControlAxis, flags, Floats(max_linear_vel));
+}
+
+void Robot::SetForceControlFrame(CoordType root_coord, const std::array<double, 7>& frame_pose) {
+  constexpr std::string_view kScope = "Robot::SetForceControlFrame";
+  pimpl_->RequireMode(kScope, kCartesianModes);
+  std::string frame;
+  switch (root_coord) {
+    case CoordType::WORLD:
+      frame = "WORLD";
+      break;
+    case CoordType::TCP:
+      frame = "TCP";
+      break;
+    default:
+      throw std::invalid_argument(Tagged(kScope, "Input parameter [root_coord] is invalid"));
+  }
+  Send(*pimpl_, kScope, command::kSetForceControlFrame, {}, Floats(frame_pose), {frame});
+}
+
+void Robot::SetPassiveForceControl(bool enable) {
+  constexpr std::string_view kScope = "Robot::SetPassiveForceControl";
+  RequireIdleMode(*pimpl_, kScope);
+  Send(*pimpl_, kScope, command::kSetPassiveForceControl, {Flag(enable)}, {});
+}
+
+}  // namespace zantic::uvo

@@ -1,0 +1,84 @@
+#include "peripherals/collision_meshes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace zantic::uvo_impl {
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string MeshLink(const std::string& name_attribute, const std::string& file) {
+  return "<link " + name_attribute + "><collision><geometry><mesh filename=\"" + file +
+         "\"/></geometry></collision></link>";
+}
+
+std::string Robot(const std::string& links) { return "<?xml version=\"1.0\"?><robot name=\"r\">" + links + "</robot>"; }
+
+void ExpectRefused(const std::string& description, const std::string& message) {
+  try {
+    CollisionMeshesOf(Bytes(description));
+    FAIL() << "accepted " << description;
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), "[zantic::uvo::FileIO::DownloadCollisionMesh] " + message) << description;
+  }
+}
+
+TEST(CollisionMeshes, EachLinkWithAMeshNamesItsFileWithoutThePackageScheme) {
+  const std::string description = Robot(
+      MeshLink("name=\"link3\"", "package://robot/meshes/link3_col.stl") +
+      MeshLink("name=\"link1\"", "meshes/link1.dae") +
+      "<link name=\"box\"><collision><geometry><box size=\"1 1 1\"/></geometry></collision></link>"
+      "<link name=\"bare\"/>"
+      "<link name=\"nofile\"><collision><geometry><mesh/></geometry></collision></link>"
+      "<link name=\"second\"><collision><geometry><cylinder/></geometry></collision>"
+      "<collision><geometry><mesh filename=\"second.stl\"/></geometry></collision></link>" +
+      MeshLink("name=\"link1\"", "other.stl") + MeshLink("name=\"twin\"", "package://robot/meshes/link3_col.stl"));
+  const std::map<std::string, std::string> expected{
+      {"link1", "meshes/link1.dae"}, {"link3", "robot/meshes/link3_col.stl"}, {"twin", "robot/meshes/link3_col.stl"}};
+  EXPECT_EQ(CollisionMeshesOf(Bytes(description)), expected);
+}
+
+TEST(CollisionMeshes, TheTextEndsAtItsFirstZeroByte) {
+  std::vector<std::uint8_t> bytes = Bytes(Robot(MeshLink("name=\"a\"", "a.stl")));
+  bytes.push_back(0);
+  const auto garbage = Bytes("<<not xml");
+  bytes.insert(bytes.end(), garbage.begin(), garbage.end());
+  EXPECT_EQ(CollisionMeshesOf(bytes).size(), 1U);
+}
+
+TEST(CollisionMeshes, LinkNamesThatAreNotOnePlainFileNameAreRefused) {
+  for (const std::string name : {"../x", "/abs", "a/b", "", ".", "..", "x/", "/"}) {
+    ExpectRefused(Robot(MeshLink("name=\"ok\"", "ok.stl") + MeshLink("name=\"" + name + "\"", "m.stl")),
+                  "Invalid link contained in URDF");
+  }
+  ExpectRefused(Robot("<link name=\"..\"/>"), "Invalid link contained in URDF");
+  ExpectRefused(Robot(MeshLink("name=\"ok\"", "ok.stl") + "<link/>"), "Invalid link contained in URDF");
+}
+
+TEST(CollisionMeshes, ABrokenDescriptionIsRefused) {
+  ExpectRefused("", "Failed to parse the URDF obtained from server");
+  ExpectRefused("<robot><link name=\"a\"></robot>", "Failed to parse the URDF obtained from server");
+  ExpectRefused("<?xml version=\"1.0\"?><model/>", "Failed to find <robot> field in URDF");
+}
+
+TEST(CollisionMeshes, PlainFileNames) {
+  for (const std::string_view name : {"link3", ".hidden", "a..b", "...", "link 3"}) {
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  }
+  using namespace std::string_view_literals;
+  for (const std::string_view name : {""sv, "."sv, ".."sv, "a/b"sv, "/"sv, "a\0b"sv}) {
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
+  }
+}
+
+TEST(CollisionMeshes, TheLocalFileIsTheLinkWithTheMeshExtension) {
+  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "robot/meshes/link3_col.stl"), "/tmp/m/link3.stl");
+  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "robot/meshes/mesh"), "/tmp/m/link3");
+  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "robot.d/mesh"), "/tmp/m/link3");
+  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "a/b.tar.gz"), "/tmp/m/link3.gz");
+}
+
+}  // namespace
+}  // namespace zantic::uvo_impl

@@ -1,0 +1,302 @@
+// FileIO against the simulated robot, which stores the trajectory file
+// "approach.traj", the project "demo" and the description of a 7-joint arm
+// whose links link0 to link7 and flange each have an STL collision mesh.
+#include "zantic/uvo/file_io.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+
+#include "client/robot_service_commands.hpp"
+#include "peripheral_rig.hpp"
+#include "wait_until.hpp"
+#include "zantic/sim/file_store.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+namespace fs = std::filesystem;
+namespace robot_command = uvo_impl::robot_command;
+using test::ExpectThrowWithMessage;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadLocal(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteLocal(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every path below `root`, relative to it.
+std::vector<std::string> Tree(const fs::path& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    paths.push_back(entry.path().lexically_relative(root).string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+class FileIOAgainstSim : public test::PeripheralSuite {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("zantic_file_io_" + std::to_string(::getpid()) + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    PeripheralSuite::TearDown();
+    fs::remove_all(dir_);
+  }
+
+  // A file of the robot's store, or an empty list.
+  static Bytes Stored(sim::FileStore sim::SimState::*store, const std::string& name) {
+    Bytes bytes;
+    sim().WithState([&](sim::SimState& state) {
+      if (const Bytes* found = (state.*store).Find(name)) {
+        bytes = *found;
+      }
+    });
+    return bytes;
+  }
+
+  static void Store(sim::FileStore sim::SimState::*store, const std::string& name, Bytes bytes) {
+    sim().WithState([&](sim::SimState& state) { (state.*store).Put(name, std::move(bytes)); });
+  }
+
+  static std::string DescriptionName() { return robot().info().serial_num + ".urdf"; }
+
+  fs::path dir_;
+};
+
+TEST_F(FileIOAgainstSim, ListsAndDownloadsOfTrajectoryFiles) {
+  FileIO file_io(robot());
+  Store(&sim::SimState::trajectories, "empty.traj", {});
+  const auto listed = file_io.traj_files_list();
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "approach.traj"), listed.end());
+  const auto projects = file_io.projects_list();
+  EXPECT_NE(std::find(projects.begin(), projects.end(), "demo"), projects.end());
+
+  EXPECT_EQ(file_io.DownloadTrajFile("approach.traj"), "0 0 0\n");
+  EXPECT_EQ(LastRequest(robot_command::kDownloadTrajFile).text, "approach.traj");
+  EXPECT_EQ(file_io.DownloadTrajFile("empty.traj"), "");
+
+  const fs::path save_dir = dir_ / "new" / "nested";
+  file_io.DownloadTrajFile("approach.traj", save_dir.string());
+  EXPECT_EQ(ReadLocal(save_dir / "approach.traj"), (Bytes{'0', ' ', '0', ' ', '0', '\n'}));
+  file_io.DownloadTrajFile("empty.traj", save_dir.string());
+  EXPECT_TRUE(fs::is_regular_file(save_dir / "empty.traj"));
+  EXPECT_EQ(fs::file_size(save_dir / "empty.traj"), 0U);
+}
+
+TEST_F(FileIOAgainstSim, AnUnlistedFileIsRefusedAfterTheListRequestAlone) {
+  FileIO file_io(robot());
+  const std::uint64_t before = TotalRequests();
+  const std::size_t lists = Requests(robot_command::kTrajFileList).size();
+  ExpectThrowWithMessage<std::invalid_argument>(
+      [&] { file_io.DownloadTrajFile("Approach.traj", dir_.string()); },
+      "[zantic::uvo::FileIO::DownloadTrajFile] The specified trajectory file [Approach.traj] does not exist");
+  EXPECT_EQ(TotalRequests(), before + 1);
+  EXPECT_EQ(Requests(robot_command::kTrajFileList).size(), lists + 1);
+  ExpectThrowWithMessage<std::invalid_argument>(
+      [&] { file_io.DownloadProject("dem", dir_.string()); },
+      "[zantic::uvo::FileIO::DownloadProject] The specified project [dem] does not exist");
+  EXPECT_TRUE(Tree(dir_).empty());
+
+  faults().SetFailure(robot_command::kTrajFileList, true);
+  ExpectThrowWithMessage<std::runtime_error>([&] { (void)file_io.DownloadTrajFile("approach.traj"); },
+                                             "[zantic::uvo::FileIO::traj_files_list] No reply from the robot");
+}
+
+TEST_F(FileIOAgainstSim, ADownloadWithAWrongCrcOrNameLeavesNoFile) {
+  FileIO file_io(robot());
+  const fs::path save_dir = dir_ / "out";
+  for (const auto malformed : {sim::MalformedReply::kWrongFirstInteger, sim::MalformedReply::kWrongFirstText}) {
+    faults().SetMalformed(robot_command::kDownloadTrajFile, malformed);
+    ExpectThrowWithMessage<std::runtime_error>(
+        [&] { file_io.DownloadTrajFile("approach.traj", save_dir.string()); },
+        "[zantic::uvo::FileIO::DownloadTrajFile] Failed to download trajectory file [approach.traj]");
+    EXPECT_FALSE(fs::exists(save_dir));
+  }
+}
+
+TEST_F(FileIOAgainstSim, ADownloadSucceedsOnlyWhenTheFileIsWrittenWhole) {
+  FileIO file_io(robot());
+  Store(&sim::SimState::trajectories, "full", Bytes(64, 'x'));
+  ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadTrajFile("full", "/dev"); },
+                                             "[zantic::uvo::FileIO::DownloadTrajFile] Failed to save file [/dev/full]");
+
+  WriteLocal(dir_ / "plain", {'a'});
+  try {
+    file_io.DownloadTrajFile("approach.traj", (dir_ / "plain").string());
+    ADD_FAILURE() << "a file as the directory";
+  } catch (const fs::filesystem_error& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("[zantic::uvo::FileIO::DownloadTrajFile] Failed to create directory [" +
+                        (dir_ / "plain").string() + "]: "),
+              std::string::npos)
+        << error.what();
+  }
+}
+
+TEST_F(FileIOAgainstSim, AnUploadedFileReadsBackWithItsCrc) {
+  FileIO file_io(robot());
+  Bytes bytes(4096);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 7);
+  }
+  WriteLocal(dir_ / "up.traj", bytes);
+  file_io.UploadTrajFile(dir_.string(), "up.traj");
+  const sim::RequestRecord upload = LastRequest(robot_command::kUploadTrajFile);
+  EXPECT_EQ(upload.text, "up.traj");
+  EXPECT_EQ(upload.ints, (std::vector<std::int32_t>{static_cast<std::int32_t>(sim::Crc32(bytes))}));
+  EXPECT_EQ(Stored(&sim::SimState::trajectories, "up.traj"), bytes);
+
+  const std::string text = file_io.DownloadTrajFile("up.traj");
+  EXPECT_EQ(Bytes(text.begin(), text.end()), bytes);
+
+  faults().SetFailure(robot_command::kUploadTrajFile, true);
+  ExpectThrowWithMessage<std::runtime_error>(
+      [&] { file_io.UploadTrajFile(dir_.string(), "up.traj"); },
+      "[zantic::uvo::FileIO::UploadTrajFile] Failed to upload trajectory file [" + (dir_ / "up.traj").string() + "]");
+}
+
+TEST_F(FileIOAgainstSim, AnUploadSourceIsCheckedBeforeItIsRead) {
+  FileIO file_io(robot());
+  fs::create_directories(dir_ / "folder.traj");
+  std::ofstream(dir_ / "over.traj").close();
+  fs::resize_file(dir_ / "over.traj", 1000001);
+  const std::string tag = "[zantic::uvo::FileIO::UploadTrajFile] ";
+  const std::uint64_t before = TotalRequests();
+  for (const std::string name : {"folder.traj", "missing.traj"}) {
+    ExpectThrowWithMessage<std::invalid_argument>(
+        [&] { file_io.UploadTrajFile(dir_.string(), name); },
+        tag + "Failed to load trajectory file [" + (dir_ / name).string() + "]");
+  }
+  ExpectThrowWithMessage<std::length_error>([&] { file_io.UploadTrajFile(dir_.string(), "over.traj"); },
+                                            tag + "Size of the trajectory file [" + (dir_ / "over.traj").string() +
+                                                "] has exceeded limit (1000001/1000000 bytes)");
+  EXPECT_EQ(TotalRequests(), before) << "nothing sent";
+
+  Bytes limit(1000000, 'a');
+  limit.back() = 'z';
+  WriteLocal(dir_ / "limit.traj", limit);
+  file_io.UploadTrajFile(dir_.string(), "limit.traj");
+  EXPECT_EQ(Stored(&sim::SimState::trajectories, "limit.traj"), limit);
+}
+
+TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
+  FileIO file_io(robot());
+  const fs::path project = dir_ / "cell";
+  fs::create_directories(project);
+  WriteLocal(project / "cell.proj", {'P'});
+  WriteLocal(project / "cell.plan", {'L', 0, 'L'});
+  const std::size_t uploads = Requests(robot_command::kUploadProject).size();
+  file_io.UploadProject(project.string());
+  const auto requests = Requests(robot_command::kUploadProject);
+  ASSERT_EQ(requests.size(), uploads + 2);
+  EXPECT_EQ(requests[uploads].text, "cell.proj");
+  EXPECT_EQ(requests[uploads + 1].text, "cell.plan");
+  const auto listed = file_io.projects_list();
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "cell"), listed.end());
+
+  file_io.DownloadProject("cell", (dir_ / "back").string());
+  EXPECT_EQ(Tree(dir_ / "back"),
+            (std::vector<std::string>{"cell", "cell/.project", "cell/cell.plan", "cell/cell.proj"}));
+  EXPECT_EQ(ReadLocal(dir_ / "back" / "cell" / "cell.plan"), (Bytes{'L', 0, 'L'}));
+  EXPECT_EQ(fs::file_size(dir_ / "back" / "cell" / ".project"), 0U);
+
+  fs::remove(project / "cell.plan");
+  ExpectThrowWithMessage<std::invalid_argument>(
+      [&] { file_io.UploadProject(project.string()); },
+      "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / "cell.plan").string() + "]");
+  EXPECT_EQ(Requests(robot_command::kUploadProject).back().text, "cell.proj") << "the first file went before";
+  // With a trailing '/' the project's name is empty.
+  ExpectThrowWithMessage<std::invalid_argument>(
+      [&] { file_io.UploadProject(project.string() + "/"); },
+      "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / ".proj").string() + "]");
+}
+
+TEST_F(FileIOAgainstSim, AProjectIsUploadedOnlyInIdleMode) {
+  FileIO file_io(robot());
+  sim().WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kNrtPlanExecution); });
+  ASSERT_TRUE(zantic::test::WaitUntil([] { return robot().mode() == Mode::NRT_PLAN_EXECUTION; }));
+  const std::uint64_t before = TotalRequests();
+  ExpectThrowWithMessage<std::logic_error>([&] { file_io.UploadProject((dir_ / "missing").string()); },
+                                           "[zantic::uvo::FileIO::UploadProject] Robot is not in IDLE mode");
+  EXPECT_EQ(TotalRequests(), before);
+  sim().WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
+  ASSERT_TRUE(zantic::test::WaitUntil([] { return robot().mode() == Mode::IDLE; }));
+}
+
+TEST_F(FileIOAgainstSim, CollisionMeshesAreSavedUnderTheirLinkNames) {
+  FileIO file_io(robot());
+  const fs::path save_dir = dir_ / "meshes";
+  file_io.DownloadCollisionMesh(save_dir.string());
+  EXPECT_EQ(LastRequest(robot_command::kDownloadRobotDescription).text, DescriptionName());
+  // Each file is named after its link: the flange's mesh is link8.stl on the robot.
+  std::map<std::string, std::string> expected{{"flange.stl", "link8.stl"}};
+  for (int link = 0; link <= 7; ++link) {
+    expected.emplace("link" + std::to_string(link) + ".stl", "link" + std::to_string(link) + ".stl");
+  }
+  std::vector<std::string> names;
+  for (const auto& [local, remote] : expected) {
+    names.push_back(local);
+  }
+  EXPECT_EQ(Tree(save_dir), names);
+  EXPECT_EQ(LastRequest(robot_command::kDownloadCollisionMesh).text, "generic_arm7/meshes/link7.stl")
+      << "in link-name order";
+  const fs::path sim_meshes = fs::path(ZANTIC_SIM_DATA_DIR) / "generic_arm7" / "meshes";
+  for (const auto& [local, remote] : expected) {
+    EXPECT_EQ(ReadLocal(save_dir / local), ReadLocal(sim_meshes / remote)) << local;
+  }
+
+  faults().SetFailure(robot_command::kDownloadCollisionMesh, true);
+  ExpectThrowWithMessage<std::runtime_error>(
+      [&] { file_io.DownloadCollisionMesh(save_dir.string()); },
+      "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to download mesh file [generic_arm7/meshes/link8.stl]");
+  faults().SetFailure(robot_command::kDownloadRobotDescription, true);
+  ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); },
+                                             "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to obtain URDF");
+}
+
+TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnythingIsWritten) {
+  FileIO file_io(robot());
+  const Bytes original = Stored(&sim::SimState::descriptions, DescriptionName());
+  ASSERT_FALSE(original.empty());
+  const fs::path parent = dir_ / "parent";
+  fs::create_directories(parent);
+  const fs::path save_dir = parent / "meshes";
+  for (const std::string name : {"../x", "/abs", "a/b", ""}) {
+    const std::string urdf =
+        "<robot name=\"r\"><link name=\"link0\"><collision><geometry><mesh "
+        "filename=\"package://generic_arm7/meshes/link0.stl\"/></geometry></collision></link>"
+        "<link name=\"" +
+        name +
+        "\"><collision><geometry><mesh "
+        "filename=\"package://generic_arm7/meshes/link1.stl\"/></geometry></collision></link>"
+        "</robot>";
+    Store(&sim::SimState::descriptions, DescriptionName(), Bytes(urdf.begin(), urdf.end()));
+    const std::size_t mesh_requests = Requests(robot_command::kDownloadCollisionMesh).size();
+    ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); },
+                                               "[zantic::uvo::FileIO::DownloadCollisionMesh] Invalid link contained "
+                                               "in URDF");
+    EXPECT_EQ(Requests(robot_command::kDownloadCollisionMesh).size(), mesh_requests) << name;
+    EXPECT_EQ(Tree(dir_), (std::vector<std::string>{"parent"})) << name;
+  }
+  EXPECT_FALSE(fs::exists("/abs.stl"));
+  Store(&sim::SimState::descriptions, DescriptionName(), original);
+}
+
+}  // namespace
+}  // namespace zantic::uvo

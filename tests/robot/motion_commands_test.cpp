@@ -1,0 +1,333 @@
+// Motion streaming and motion commands of a Robot, as the simulated robot
+// receives them, and the checks that keep a command from being sent.
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/logger.hpp"
+#include "robot_rig.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+using test::ExpectThrowsWith;
+using zantic::test::WaitUntil;
+using MotionCommands = uvo_msgs::msg::MotionCommands;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const std::vector<double> kPositions{0.1, -0.2, 0.3, -0.4, 0.5, -0.6, 0.7};
+const std::vector<double> kVelocities{0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07};
+const std::vector<double> kAccelerations{-1, -2, -3, -4, -5, -6, -7};
+const std::vector<double> kLimits(7, 0.5);
+const std::array<double, 7> kPose{0.4, 0.1, 0.3, 0.0, 1.0, 0.0, 0.0};
+const std::array<double, 6> kWrench{1, 2, 3, 0.1, 0.2, 0.3};
+const std::array<double, 6> kTwist{0.01, 0.02, 0.03, 0.1, 0.2, 0.3};
+const std::array<double, 6> kAcceleration{-1, -2, -3, -4, -5, -6};
+
+std::vector<float> Floats(const std::vector<double>& values) { return {values.begin(), values.end()}; }
+template <std::size_t N>
+std::array<float, N> Floats(const std::array<double, N>& values) {
+  std::array<float, N> floats{};
+  std::copy(values.begin(), values.end(), floats.begin());
+  return floats;
+}
+const std::vector<float> kZeros(7, 0.0F);
+
+NrtCartesianCmd Waypoint(double x, double duration) {
+  NrtCartesianCmd waypoint;
+  waypoint.pose = {x, 0.0, 0.3, 1.0, 0.0, 0.0, 0.0};
+  waypoint.wrench = kWrench;
+  waypoint.velocity = kTwist;
+  waypoint.max_linear_vel = 0.1;
+  waypoint.max_angular_vel = 0.2;
+  waypoint.max_linear_acc = 0.3;
+  waypoint.max_angular_acc = 0.4;
+  waypoint.duration = duration;
+  return waypoint;
+}
+
+void ExpectJointListsZeroExcept(const uvo_msgs::msg::JointCmd& joint,
+                                const std::vector<const std::vector<float>*>& kept) {
+  for (const auto* list : {&joint.torques(), &joint.positions(), &joint.velocities(), &joint.accelerations(),
+                           &joint.max_vel(), &joint.max_acc()}) {
+    if (std::find(kept.begin(), kept.end(), list) == kept.end()) {
+      EXPECT_EQ(*list, kZeros);
+    }
+  }
+}
+
+class MotionCommandsTest : public test::RobotRig {
+ protected:
+  // Puts the robot in `mode`, makes `call` and returns the command that
+  // arrived.
+  static MotionCommands Sent(std::int16_t mode, const std::function<void()>& call) {
+    PutInMode(mode);
+    const std::uint64_t before = MotionCommandsReceived();
+    call();
+    const auto command = AwaitCommandAfter(before);
+    EXPECT_TRUE(command.has_value());
+    return command.value_or(MotionCommands{});
+  }
+};
+
+TEST_F(MotionCommandsTest, JointStreamsCarryTheirModeAndConvertedValues) {
+  const MotionCommands torque =
+      Sent(sim::modes::kRtJointTorque, [] { robot_->StreamJointTorque(kAccelerations, true, false, 50.0); });
+  EXPECT_EQ(torque.mode(), 2);
+  EXPECT_EQ(torque.joint_cmd().torques(), Floats(kAccelerations));
+  // Both options travel negated.
+  EXPECT_FALSE(torque.joint_cmd().torque_flag_1());
+  EXPECT_TRUE(torque.joint_cmd().torque_flag_2());
+  EXPECT_FLOAT_EQ(torque.joint_cmd().friction_comp_scale(), 50.0F);
+  ExpectJointListsZeroExcept(torque.joint_cmd(), {&torque.joint_cmd().torques()});
+
+  for (const std::int16_t mode : {sim::modes::kRtJointImpedance, sim::modes::kRtJointPosition}) {
+    const MotionCommands position =
+        Sent(mode, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
+    EXPECT_EQ(position.mode(), mode) << "the current mode is sent";
+    const auto& joint = position.joint_cmd();
+    EXPECT_EQ(joint.positions(), Floats(kPositions));
+    EXPECT_EQ(joint.velocities(), Floats(kVelocities));
+    EXPECT_EQ(joint.accelerations(), Floats(kAccelerations));
+    EXPECT_EQ(joint.torques(), kZeros);
+    EXPECT_EQ(joint.max_vel(), kZeros);
+    EXPECT_TRUE(joint.torque_flag_1() == false && joint.torque_flag_2() == false) << "nothing left of the torques";
+    EXPECT_FLOAT_EQ(static_cast<float>(sim_->joint_positions()[6]), 0.7F) << "the robot follows";
+  }
+
+  for (const std::int16_t mode : {sim::modes::kNrtJointImpedance, sim::modes::kNrtJointPosition}) {
+    const MotionCommands target =
+        Sent(mode, [] { robot_->SendJointPosition(kPositions, kVelocities, kLimits, kVelocities); });
+    EXPECT_EQ(target.mode(), mode);
+    const auto& joint = target.joint_cmd();
+    EXPECT_EQ(joint.positions(), Floats(kPositions));
+    EXPECT_EQ(joint.max_vel(), Floats(kLimits));
+    EXPECT_EQ(joint.max_acc(), Floats(kVelocities));
+    ExpectJointListsZeroExcept(joint, {&joint.positions(), &joint.velocities(), &joint.max_vel(), &joint.max_acc()});
+  }
+}
+
+TEST_F(MotionCommandsTest, CartesianCommandsCarryTheirFields) {
+  const MotionCommands stream = Sent(sim::modes::kRtCartesianMotionForce,
+                                     [] { robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kAcceleration); });
+  EXPECT_EQ(stream.mode(), 9);
+  const auto& cartesian = stream.cartesian_cmd();
+  EXPECT_EQ(cartesian.pose(), Floats(kPose));
+  EXPECT_EQ(cartesian.wrench(), Floats(kWrench));
+  EXPECT_EQ(cartesian.velocity(), Floats(kTwist));
+  EXPECT_EQ(cartesian.acceleration(), Floats(kAcceleration));
+  EXPECT_EQ(cartesian.max_linear_vel(), 0.0F);
+  EXPECT_EQ(cartesian.duration(), 0.0F);
+  ExpectJointListsZeroExcept(stream.joint_cmd(), {});
+
+  for (const std::int16_t mode : {sim::modes::kNrtCartesianMotionForce, sim::modes::kNrtSuperPrimitive}) {
+    const MotionCommands target =
+        Sent(mode, [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0.1, 0.2, 0.3, 0.4); });
+    EXPECT_EQ(target.mode(), mode);
+    const auto& limits = target.cartesian_cmd();
+    EXPECT_EQ(limits.pose(), Floats(kPose));
+    EXPECT_EQ(limits.acceleration(), (std::array<float, 6>{}));
+    EXPECT_EQ(std::vector<float>({limits.max_linear_vel(), limits.max_angular_vel(), limits.max_linear_acc(),
+                                  limits.max_angular_acc()}),
+              std::vector<float>({0.1F, 0.2F, 0.3F, 0.4F}));
+    EXPECT_TRUE(target.cart_cmds().empty());
+  }
+
+  const MotionCommands path = Sent(sim::modes::kNrtSuperPrimitive, [] {
+    robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.5), Waypoint(0.5, 0.0)}, {kPositions, kVelocities});
+  });
+  EXPECT_EQ(path.mode(), 11);
+  ASSERT_EQ(path.cart_cmds().size(), 2U);
+  EXPECT_FLOAT_EQ(path.cart_cmds()[0].pose()[0], 0.4F);
+  EXPECT_FLOAT_EQ(path.cart_cmds()[0].duration(), 1.5F);
+  EXPECT_FLOAT_EQ(path.cart_cmds()[1].pose()[0], 0.5F);
+  EXPECT_EQ(path.cart_cmds()[1].duration(), 0.0F) << "a duration of 0 is accepted";
+  EXPECT_FLOAT_EQ(path.cart_cmds()[1].max_angular_acc(), 0.4F);
+  EXPECT_EQ(path.cart_cmds()[1].wrench(), Floats(kWrench));
+  EXPECT_EQ(path.cart_cmds()[1].acceleration(), (std::array<float, 6>{}));
+  EXPECT_EQ(path.joint_pos(), (std::vector<std::vector<float>>{Floats(kPositions), Floats(kVelocities)}));
+  EXPECT_EQ(path.cartesian_cmd().pose(), (std::array<float, 7>{}));
+  ExpectJointListsZeroExcept(path.joint_cmd(), {});
+}
+
+TEST_F(MotionCommandsTest, ASwitchRestartsTheCountAndRejectedCallsConsumeNone) {
+  robot_->SwitchMode(Mode::RT_JOINT_POSITION);
+  ASSERT_TRUE(WaitUntil([] { return robot_->mode() == Mode::RT_JOINT_POSITION; }));
+  std::uint64_t before = MotionCommandsReceived();
+  robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations);
+  auto first = AwaitCommandAfter(before);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->cmd_count(), 1);
+
+  EXPECT_THROW(robot_->StreamJointPosition({0.1}, kVelocities, kAccelerations), std::invalid_argument);
+  EXPECT_THROW(robot_->StreamJointTorque(kPositions, false, false, 0.0), std::logic_error);
+  before = MotionCommandsReceived();
+  robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations);
+  auto second = AwaitCommandAfter(before);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->cmd_count(), 2);
+}
+
+TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
+  struct Row {
+    std::int16_t mode;
+    std::function<void()> call;
+    const std::type_info& error;
+    std::string message;
+  };
+  const std::string stream_torque = "[zantic::uvo::Robot::StreamJointTorque] ";
+  const std::string send_joint = "[zantic::uvo::Robot::SendJointPosition] ";
+  const std::string send_cartesian = "[zantic::uvo::Robot::SendCartesianMotionForce] ";
+  const std::string multi = "[zantic::uvo::Robot::SendMultiCartesianMotionForce] ";
+  const std::string limits =
+      "Input parameters [max_linear_vel, max_angular_vel, max_linear_acc, max_angular_acc] must be greater than 0";
+  const std::vector<double> zeros(7, 0.0);
+  std::vector<double> one_tiny = kLimits;
+  one_tiny[3] = 1e-17;
+  std::vector<double> one_nan = kLimits;
+  one_nan[6] = kNaN;
+  NrtCartesianCmd no_speed = Waypoint(0.4, 1.0);
+  no_speed.max_linear_vel = 0.0;
+  const auto& invalid = typeid(std::invalid_argument);
+  const Row rows[] = {
+      {2, [] { robot_->StreamJointTorque(kPositions, false, false, 100.5); }, invalid,
+       stream_torque + "Input parameter [friction_comp_scale] is outside the valid range"},
+      {2, [] { robot_->StreamJointTorque(kPositions, false, false, -1.0); }, invalid,
+       stream_torque + "Input parameter [friction_comp_scale] is outside the valid range"},
+      {2, [] { robot_->StreamJointTorque(kPositions, false, false, kNaN); }, invalid,
+       stream_torque + "Input parameter [friction_comp_scale] is outside the valid range"},
+      {2, [] { robot_->StreamJointTorque({1.0}, false, false, kNaN); }, invalid,
+       stream_torque + "Size of input vector [torques] does not match robot DoF"},
+      {5, [] { robot_->StreamJointTorque(kPositions, false, false, 0.0); }, typeid(std::logic_error),
+       stream_torque + "Robot is not in an applicable control mode"},
+      {3, [] { robot_->StreamJointPosition(kPositions, {}, kAccelerations); }, invalid,
+       "[zantic::uvo::Robot::StreamJointPosition] Size of input vector [velocities] does not match robot DoF"},
+      {9, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); }, typeid(std::logic_error),
+       "[zantic::uvo::Robot::StreamJointPosition] Robot is not in an applicable control mode"},
+      {5, [] { robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kAcceleration); }, typeid(std::logic_error),
+       "[zantic::uvo::Robot::StreamCartesianMotionForce] Robot is not in an applicable control mode"},
+      // The size of [max_vel] is checked before any value is compared.
+      {6, [zeros] { robot_->SendJointPosition(kPositions, kVelocities, {0.0}, zeros); }, invalid,
+       send_joint + "Size of input vector [max_vel] does not match robot DoF"},
+      {6, [zeros] { robot_->SendJointPosition(kPositions, kVelocities, kLimits, zeros); }, invalid,
+       send_joint + "Input parameters [max_vel] and [max_acc] must be greater than 0"},
+      {4, [one_tiny] { robot_->SendJointPosition(kPositions, kVelocities, one_tiny, kLimits); }, invalid,
+       send_joint + "Input parameters [max_vel] and [max_acc] must be greater than 0"},
+      {4, [one_nan] { robot_->SendJointPosition(kPositions, kVelocities, kLimits, one_nan); }, invalid,
+       send_joint + "Input parameters [max_vel] and [max_acc] must be greater than 0"},
+      {10, [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0.1, 0.0, 0.3, 0.4); }, invalid,
+       send_cartesian + limits},
+      {11, [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0.1, 0.2, 0.3, kNaN); }, invalid,
+       send_cartesian + limits},
+      {9, [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0.1, 0.2, 0.3, 0.4); },
+       typeid(std::logic_error), send_cartesian + "Robot is not in an applicable control mode"},
+      {11, [] { robot_->SendMultiCartesianMotionForce({}, {}); }, invalid,
+       multi + "Input parameter [cart_cmds] cannot be empty"},
+      {11, [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {}); }, invalid,
+       multi + "Input parameter [joint_pos] cannot be empty"},
+      {11,
+       [] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {kPositions, kPositions});
+       },
+       invalid, multi + "[cart_cmds] and [joint_pos] must contain the same number of waypoints"},
+      {11,
+       [] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, 1.0)}, {kPositions, {}});
+       },
+       invalid, multi + "Each joint position vector in [joint_pos] must contain 7 elements"},
+      {11,
+       [] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, -0.1)}, {kPositions, kPositions});
+       },
+       invalid, multi + "Input parameter [duration] cannot be negative"},
+      {11,
+       [no_speed] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), no_speed}, {kPositions, kPositions});
+       },
+       invalid, multi + limits},
+      {10, [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {kPositions}); }, typeid(std::logic_error),
+       multi + "Robot is not in an applicable control mode"},
+  };
+  const MotionCommands before = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
+  for (const Row& row : rows) {
+    PutInMode(row.mode);
+    try {
+      row.call();
+      ADD_FAILURE() << "accepted: " << row.message;
+    } catch (const std::exception& error) {
+      EXPECT_EQ(typeid(error), row.error) << error.what();
+      EXPECT_EQ(std::string(error.what()), row.message);
+    }
+  }
+  // Had any rejected call been sent, it would have taken a count.
+  const MotionCommands after = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
+  EXPECT_EQ(after.cmd_count(), before.cmd_count() + 1);
+}
+
+TEST_F(MotionCommandsTest, EveryOperationRequiresAnOperationalRobotFirst) {
+  sim::StatusWords not_enabled;
+  not_enabled.primary = sim::kPrimaryCategory1Stop;
+  SetStatus(not_enabled, [] { return robot_->operational_status() == OperationalStatus::NOT_ENABLED; });
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"StreamJointTorque", [] { robot_->StreamJointTorque(kPositions, false, false, 0.0); }},
+      {"StreamJointPosition", [] { robot_->StreamJointPosition({}, {}, {}); }},
+      {"StreamCartesianMotionForce", [] { robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kTwist); }},
+      {"SendJointPosition", [] { robot_->SendJointPosition({}, {}, {}, {}); }},
+      {"SendCartesianMotionForce", [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0, 0, 0, 0); }},
+      {"SendMultiCartesianMotionForce", [] { robot_->SendMultiCartesianMotionForce({}, {}); }},
+  };
+  // The robot is in IDLE, where none of them applies: the status comes first.
+  for (const auto& [name, call] : calls) {
+    ExpectThrowsWith<std::runtime_error>(
+        call, std::string("[zantic::uvo::Robot::") + name + "] Robot is not operational: Not enabled");
+  }
+}
+
+TEST_F(MotionCommandsTest, ALiteInstanceStillChecksTheOperationalStatus) {
+  Robot lite(sim_->options().serial_number, {"127.0.0.1"}, false, true);
+  ExpectThrowsWith<std::runtime_error>(
+      [&] { lite.StreamJointPosition(kPositions, kVelocities, kAccelerations); },
+      "[zantic::uvo::Robot::StreamJointPosition] Robot is not operational: System booting");
+}
+
+bool LoggedTimelinessWarning(std::size_t history_before) {
+  const auto history = base::Logger::instance().history();
+  for (std::size_t i = history_before; i < history.size(); ++i) {
+    if (history[i].message ==
+        "[zantic::uvo::Robot::StreamJointPosition] Timeliness failure: the number of commands that failed to arrive "
+        "the robot in real time has reached the specified limit. Performance degradation and unexpected behavior may "
+        "occur, please use with caution!") {
+      return history[i].level == base::LogLevel::WARN;
+    }
+  }
+  return false;
+}
+
+TEST_F(MotionCommandsTest, TheTimelinessWarningIsForVerboseInstancesOnly) {
+  Robot verbose(sim_->options().serial_number, {"127.0.0.1"}, true);
+  for (Robot* robot : {robot_.get(), &verbose}) {
+    robot->SetTimelinessFailureLimit(0.0);
+  }
+  PutInMode(sim::modes::kRtJointPosition);
+  // The flag stays up for the second in which the late command counts.
+  sim_->AddTimelinessFailures(1);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return robot_->reached_timeliness_failure_limit() && verbose.reached_timeliness_failure_limit(); }));
+
+  std::size_t history = base::Logger::instance().history().size();
+  robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations);
+  EXPECT_FALSE(LoggedTimelinessWarning(history));
+  history = base::Logger::instance().history().size();
+  const std::uint64_t before = MotionCommandsReceived();
+  verbose.StreamJointPosition(kPositions, kVelocities, kAccelerations);
+  EXPECT_TRUE(LoggedTimelinessWarning(history));
+  EXPECT_TRUE(AwaitCommandAfter(before).has_value()) << "the command is still sent";
+  robot_->SetTimelinessFailureLimit(2.0);
+}
+
+}  // namespace
+}  // namespace zantic::uvo

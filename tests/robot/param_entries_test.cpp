@@ -1,0 +1,77 @@
+// Request texts built from named values, and reply entries split into them.
+#include "robot/param_entries.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zantic::uvo_impl {
+namespace {
+
+TEST(ParamListTextTest, EntriesGoInByteWiseNameOrder) {
+  const struct {
+    ParamMap params;
+    std::string text;
+  } cases[] = {
+      {{}, ""},
+      {{{"b", 2}, {"a", 1.5}}, "a = 1.5, b = 2"},
+      {{{"b", 1}, {"B", 2}, {"_", 3}, {"a1", 4}, {"a", 5}}, "B = 2, _ = 3, a = 5, a1 = 4, b = 1"},
+      {{{"target", std::vector<double>{0.5, 1.0}}, {"name", std::string("left arm")}},
+       "name = left arm, target = 0.5 1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParamListText(c.params), c.text);
+  }
+}
+
+TEST(RequireTransmittableTest, TenThousandCharactersFitAndOneMoreDoesNot) {
+  EXPECT_NO_THROW(RequireTransmittable(std::string(10000, 'x'), "Robot::ExecutePrimitive", "input_params"));
+  try {
+    RequireTransmittable(std::string(10001, 'x'), "Robot::SetGlobalVariables", "global_vars");
+    ADD_FAILURE() << "no exception";
+  } catch (const std::length_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "[zantic::uvo::Robot::SetGlobalVariables] Input map [global_vars] is too long to transmit (requires "
+                 "10001/10000 bytes of bandwidth)");
+  }
+}
+
+TEST(SplitEntryTest, TheNameEndsOneCharacterBeforeTheFirstEquals) {
+  const struct {
+    std::string entry;
+    std::string name;
+    std::string value_text;
+  } cases[] = {
+      {"reachedTarget = 1", "reachedTarget", " 1"},
+      {"speed=0.5", "spee", "0.5"},
+      {"a = b = c", "a", " b = c"},
+      {"x =", "x", ""},
+      {" = 3", "", " 3"},
+      {"no assignment", "no assignment", "no assignment"},
+      {"= 5", "= 5", " 5"},
+      {"=", "=", ""},
+  };
+  for (const auto& c : cases) {
+    const auto [name, value_text] = SplitEntry(c.entry);
+    EXPECT_EQ(name, c.name) << c.entry;
+    EXPECT_EQ(value_text, c.value_text) << c.entry;
+  }
+}
+
+TEST(ParamsOfEntriesTest, TheFirstEntryOfANameWinsAndValuesAreRead) {
+  const ParamMap params =
+      ParamsOfEntries({"count = 3", "speed = 0.5", "count = 4", "label = pick place", "flag", "empty = "});
+  ASSERT_EQ(params.size(), 5U);
+  EXPECT_EQ(std::get<int>(params.at("count")), 3);
+  EXPECT_EQ(std::get<double>(params.at("speed")), 0.5);
+  EXPECT_EQ(std::get<std::vector<std::string>>(params.at("label")), (std::vector<std::string>{"pick", "place"}));
+  EXPECT_EQ(std::get<std::string>(params.at("flag")), "flag");
+  EXPECT_TRUE(std::get<std::vector<std::string>>(params.at("empty")).empty());
+  EXPECT_TRUE(ParamsOfEntries({}).empty());
+  EXPECT_THROW(ParamsOfEntries({"ok = 1", "bad = 2147483648"}), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace zantic::uvo_impl

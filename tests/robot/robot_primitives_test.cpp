@@ -1,0 +1,220 @@
+// Primitives and global variables of one connected Robot against the
+// simulated robot: the request texts it receives and the replies it sends.
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim_robot_suite.hpp"
+
+namespace zantic::uvo {
+namespace {
+
+using test::ThrowsWith;
+using zantic::test::WaitUntil;
+using Params = std::map<std::string, ParamValue>;
+
+constexpr std::uint16_t kPrimitiveStates = 2;
+
+class RobotPrimitivesTest : public test::SimRobotSuite {
+ protected:
+  static std::size_t PrimitiveStateRequests() {
+    return sim_->log().CountRequests(sim::Service::kQel, kPrimitiveStates);
+  }
+};
+
+TEST_F(RobotPrimitivesTest, PrimitiveRequestsListTheParametersInNameOrder) {
+  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  Coord target;
+  target.position = {0.5, 0, 0.25};
+  target.orientation = {180, 0, 0};
+  target.ref_frame = {"WORLD", "WORLD"};
+  const struct {
+    std::string name;
+    Params params;
+    std::string request;
+  } cases[] = {
+      {"Home", {}, "Home()"},
+      {"MoveL", {{"b", 1}, {"a", 2.5}}, "MoveL(a = 2.5, b = 1)"},
+      {"MoveL",
+       {{"vel", 0.1234567}, {"target", target}},
+       "MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD, vel = 0.123457)"},
+  };
+  for (const auto& c : cases) {
+    robot_->ExecutePrimitive(c.name, c.params, false);
+    ASSERT_FALSE(Requests(21).empty());
+    EXPECT_EQ(Requests(21).back().text, c.request);
+    EXPECT_EQ(Requests(21).back().refusal, "");
+  }
+}
+
+TEST_F(RobotPrimitivesTest, TenThousandCharactersAreSentAndOneMoreIsRefused) {
+  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  // "P(s = " + value + ")" is 7 characters longer than the value.
+  const std::string fits(10000 - 7, 'x');
+  robot_->ExecutePrimitive("P", {{"s", fits}}, false);
+  ASSERT_EQ(Requests(21).size(), 1U);
+  EXPECT_EQ(Requests(21)[0].text, "P(s = " + fits + ")");
+
+  const std::uint64_t before = RequestsSoFar();
+  EXPECT_THAT(
+      [&] {
+        robot_->ExecutePrimitive("P", {{"s", fits + "x"}}, false);
+      },
+      ThrowsWith<std::length_error>("[zantic::uvo::Robot::ExecutePrimitive] Input map [input_params] is too "
+                                    "long to transmit (requires 10001/10000 bytes of bandwidth)"));
+  EXPECT_EQ(RequestsSoFar(), before);
+}
+
+TEST_F(RobotPrimitivesTest, PrimitiveChecksComeBeforeTheRequest) {
+  Coord only_ref_q_e;
+  only_ref_q_e.ref_q_e[0] = 1;
+  const Params good{{"a", 1}};
+  const std::string not_applicable =
+      "[zantic::uvo::Robot::ExecutePrimitive] Robot is not in an applicable control mode";
+  const std::string not_operational = "[zantic::uvo::Robot::ExecutePrimitive] Robot is not operational: Not enabled";
+
+  EnterMode(Mode::NRT_PLAN_EXECUTION);
+  EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, false); }, ThrowsWith<std::logic_error>(not_applicable));
+  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  EXPECT_THAT(
+      [&] {
+        robot_->ExecutePrimitive("Home", {{"bad", only_ref_q_e}}, false);
+      },
+      ThrowsWith<std::invalid_argument>(
+          "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values"));
+  Disable();
+  EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, false); }, ThrowsWith<std::runtime_error>(not_operational));
+  EXPECT_EQ(RequestsSoFar(), 0U);
+
+  sim_->SetStatusWords(sim::StatusWords{});
+  ASSERT_TRUE(WaitUntil([] { return robot_->operational(); }));
+  sim_->faults(sim::Service::kUvo).SetFailure(21, true);
+  EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, true); },
+              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePrimitive] Failed to deliver the request"));
+}
+
+TEST_F(RobotPrimitivesTest, ARunningPrimitiveReportsItsStates) {
+  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  robot_->ExecutePrimitive("MoveJ", {{"target", JPos{}}}, true);
+  EXPECT_EQ(Requests(21).back().text, "MoveJ(target = 0 0 0 0 0 0 0 0 0 0 0 0 0)");
+  const auto states = robot_->primitive_states();
+  ASSERT_EQ(states.size(), 2U);
+  EXPECT_EQ(states.at("timePeriod").index(), 1U);
+  EXPECT_TRUE(WaitUntil([] { return std::get<int>(robot_->primitive_states().at("reachedTarget")) == 1; }));
+  EXPECT_TRUE(WaitUntil([] { return !robot_->busy(); }));
+}
+
+TEST_F(RobotPrimitivesTest, CorruptedStatesAreAskedForAgainUpToFiveTimes) {
+  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  robot_->ExecutePrimitive("Home", {}, false);
+  auto& faults = sim_->faults(sim::Service::kQel);
+
+  faults.SpoilNext(kPrimitiveStates, sim::MalformedReply::kEmptyEntry, 4);
+  EXPECT_EQ(robot_->primitive_states().size(), 2U);
+  EXPECT_EQ(PrimitiveStateRequests(), 5U);
+
+  faults.SpoilNext(kPrimitiveStates, sim::MalformedReply::kEmptyEntry, 6);
+  EXPECT_THAT([] { (void)robot_->primitive_states(); },
+              ThrowsWith<std::runtime_error>(
+                  "[zantic::uvo::Robot::primitive_states] Still received corrupted data after several attempts"));
+  EXPECT_EQ(PrimitiveStateRequests(), 10U);
+
+  faults.SpoilNext(kPrimitiveStates, sim::MalformedReply::kEmptyLists, 1);
+  EXPECT_TRUE(robot_->primitive_states().empty());
+  EXPECT_EQ(PrimitiveStateRequests(), 11U);
+
+  faults.SetFailure(kPrimitiveStates, true);
+  EXPECT_THAT([] { (void)robot_->primitive_states(); },
+              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::primitive_states] No reply from the robot"));
+}
+
+TEST_F(RobotPrimitivesTest, GlobalVariablesAreReadAndSetInAnyMode) {
+  const auto initial = robot_->global_variables();
+  ASSERT_EQ(initial.size(), 4U);
+  EXPECT_EQ(std::get<int>(initial.at("cycle_count")), 0);
+  EXPECT_EQ(std::get<double>(initial.at("approach_speed")), 0.25);
+  EXPECT_EQ(std::get<std::string>(initial.at("station")), "inbound");
+  EXPECT_EQ(std::get<std::vector<int>>(initial.at("offsets")), (std::vector<int>{1, 2, 3}));
+
+  robot_->SetGlobalVariables(
+      {{"station", std::string("outbound")}, {"offsets", std::vector<double>{0.5, 1}}, {"cycle_count", 4}});
+  EXPECT_EQ(Requests(12).back().text, "cycle_count = 4, offsets = 0.5 1, station = outbound");
+  const auto changed = robot_->global_variables();
+  EXPECT_EQ(std::get<int>(changed.at("cycle_count")), 4);
+  EXPECT_EQ(std::get<std::vector<double>>(changed.at("offsets")), (std::vector<double>{0.5, 1}));
+  EXPECT_EQ(std::get<std::string>(changed.at("station")), "outbound");
+}
+
+TEST_F(RobotPrimitivesTest, SetGlobalVariablesSendsNothingUnlessEveryNameIsKnownAndItFits) {
+  const std::string prefix = "[zantic::uvo::Robot::SetGlobalVariables] ";
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    testing::Matcher<std::function<void()>> throws;
+    std::size_t list_requests;
+  } cases[] = {
+      {"empty map", [] { robot_->SetGlobalVariables({}); },
+       ThrowsWith<std::length_error>(prefix + "Input map [global_vars] is empty"), 0},
+      {"one unknown name",
+       [] {
+         robot_->SetGlobalVariables({{"cycle_count", 1}, {"nope", 2}});
+       },
+       ThrowsWith<std::invalid_argument>(prefix + "The specified global variable [nope] does not exist"), 1},
+      {"too long",
+       [] {
+         robot_->SetGlobalVariables({{"station", std::string(10000 - 10 + 1, 's')}});
+       },
+       ThrowsWith<std::length_error>(prefix +
+                                     "Input map [global_vars] is too long to transmit (requires 10001/10000 bytes of "
+                                     "bandwidth)"),
+       1},
+  };
+  for (const auto& c : cases) {
+    sim_->log().Clear();
+    EXPECT_THAT(c.call, c.throws) << c.what;
+    EXPECT_EQ(Requests(11).size(), c.list_requests) << c.what;
+    EXPECT_EQ(RequestsSoFar(), c.list_requests) << c.what;
+  }
+  // "station = " and 9990 characters are exactly 10000.
+  robot_->SetGlobalVariables({{"station", std::string(10000 - 10, 's')}});
+  EXPECT_EQ(Requests(12).back().text.size(), 10000U);
+
+  sim_->faults(sim::Service::kUvo).SetFailure(12, true);
+  EXPECT_THAT(
+      [] {
+        robot_->SetGlobalVariables({{"station", std::string("x")}});
+      },
+      ThrowsWith<std::runtime_error>(prefix + "Failed to deliver the request"));
+  sim_->faults(sim::Service::kUvo).SetFailure(11, true);
+  EXPECT_THAT(
+      [] {
+        robot_->SetGlobalVariables({{"station", std::string("x")}});
+      },
+      ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::global_variables] No reply from the robot"));
+}
+
+TEST_F(RobotPrimitivesTest, TheRobotsListDecidesWhichNamesExist) {
+  const std::vector<std::pair<std::string, std::string>> kNoVariables;
+  sim_->WithState([&](sim::SimState& state) { state.global_variables = sim::GlobalVariables(kNoVariables); });
+  EXPECT_TRUE(robot_->global_variables().empty());
+  EXPECT_THAT(
+      [] {
+        robot_->SetGlobalVariables({{"cycle_count", 1}});
+      },
+      ThrowsWith<std::invalid_argument>(
+          "[zantic::uvo::Robot::SetGlobalVariables] The specified global variable [cycle_count] does not "
+          "exist"));
+
+  sim_->WithState([](sim::SimState& state) {
+    state.global_variables = sim::GlobalVariables({{"speed", "1"}, {"speed", "2.5"}, {"mode", "fast"}});
+  });
+  const auto variables = robot_->global_variables();
+  ASSERT_EQ(variables.size(), 2U);
+  EXPECT_EQ(std::get<int>(variables.at("speed")), 1);
+  EXPECT_EQ(Requests(12).size(), 0U);
+}
+
+}  // namespace
+}  // namespace zantic::uvo
