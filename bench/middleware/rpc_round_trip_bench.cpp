@@ -217,10 +217,14 @@ void MeasureRoundTrips(benchmark::State& state, RoundTrip round_trip) {
   state.counters["failed"] = static_cast<double>(failed);
 }
 
+// With the acceptance test that the robot client's services pass: the reply
+// must echo the request's command number.
 void BM_RpcClientCall(benchmark::State& state) {
   Reply reply;
   MeasureRoundTrips(state, [&](const Request& request) {
-    return session->client.Call(request, reply, kCallTimeoutSec);
+    const std::int32_t cmd_id = request.cmd_id();
+    return session->client.Call(request, reply, kCallTimeoutSec,
+                                [cmd_id](const Reply& candidate) { return candidate.cmd_id() == cmd_id; });
   });
 }
 

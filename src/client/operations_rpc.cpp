@@ -1,6 +1,7 @@
 #include "client/operations_rpc.hpp"
 
 #include "base/logger.hpp"
+#include "base/printable_text.hpp"
 #include "client/open_channel.hpp"
 #include "client/robot_service_commands.hpp"
 #include "client/robot_service_replies.hpp"
@@ -34,7 +35,9 @@ RpcResult OperationsRPC::Init(const middleware2::DefaultNode& node, const std::s
 
 ExchangeOutcome OperationsRPC::Attempt(const RPCRequest& request, RPCReply& reply) {
   return RunAttempts(
-      [this](const RPCRequest& out, RPCReply& in) { return client_ != nullptr && client_->Call(out, in, kReplyTimeoutSec); },
+      [this](const RPCRequest& out, RPCReply& in, const auto& accepts) {
+        return client_ != nullptr && client_->Call(out, in, kReplyTimeoutSec, accepts);
+      },
       request, reply, kRobotServiceAttempts);
 }
 
@@ -155,7 +158,7 @@ RpcResult OperationsRPC::SyncServerVersion(std::string& version) {
     return Failed("Failed to request UVO server version");
   }
   auto& logger = base::Logger::instance();
-  logger.Debug("Received server version = {}", version);
+  logger.Debug("Received server version = {}", base::EscapeControlCharacters(version));
   logger.Debug("[zantic::uvo::Robot] Synced server version");
   return Succeeded();
 }
@@ -177,7 +180,8 @@ RpcResult OperationsRPC::RequestDeviceParams(const std::string& device,
     if (outcome == ExchangeOutcome::kRejected) {
       base::Logger::instance().log(
           base::LogLevel::WARN,
-          "[zantic::uvo::Device::params] Data type of parameter [{}] is not supported yet and will be omitted", name);
+          "[zantic::uvo::Device::params] Data type of parameter [{}] is not supported yet and will be omitted",
+          base::EscapeControlCharacters(name));
       continue;
     }
     std::optional<uvo::DeviceParamData> value;

@@ -24,8 +24,10 @@ namespace zantic::uvo_impl {
 /// The robot's uvo request-reply service: the generic call and the typed
 /// requests that fill more of the request or read the reply. Every call
 /// blocks its caller and makes up to three attempts of 2 s, a new one only
-/// while no reply came; a reply counts when its success flag is set and it
-/// echoes the command number. Failures come back as results, never thrown:
+/// while no reply came. Only a reply that echoes the request's command number
+/// answers the request; others (answers to other calls) are ignored while the
+/// attempt waits. The answer counts as success when its success flag is set.
+/// Failures come back as results, never thrown:
 /// "Failed to send remote call or server reply timeout", "Remote procedure
 /// failed" or the decoder's message. Out-parameters are written on success
 /// only, unless an operation says otherwise. Calls from several threads are

@@ -20,7 +20,9 @@ RpcResult QELDataRpc::Exchange(std::uint16_t cmd_id, RPCReply& reply) {
   RPCRequest request;
   request.cmd_id(cmd_id);
   return uvo_impl::Exchange(
-      [this](const RPCRequest& out, RPCReply& in) { return client_ != nullptr && client_->Call(out, in, kReplyTimeoutSec); },
+      [this](const RPCRequest& out, RPCReply& in, const auto& accepts) {
+        return client_ != nullptr && client_->Call(out, in, kReplyTimeoutSec, accepts);
+      },
       request, reply, kDataServiceAttempts);
 }
 

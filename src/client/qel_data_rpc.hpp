@@ -17,8 +17,9 @@ namespace zantic::uvo_impl {
 
 /// The robot's qel data service: one request-reply exchange per call,
 /// carrying only a command number, with a single wait of 2 s and no second
-/// attempt. A reply counts when its success flag is set and it echoes the
-/// command number. Failures come back as results, never thrown (except the
+/// attempt. Only a reply that echoes the request's command number answers the
+/// request; others are ignored while the call waits. The answer counts as
+/// success when its success flag is set. Failures come back as results, never thrown (except the
 /// conversions of the plan information).
 class QELDataRpc {
  public:

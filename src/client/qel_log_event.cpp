@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/printable_text.hpp"
 #include "client/event_log_entry.hpp"
 #include "client/open_channel.hpp"
 
@@ -31,19 +32,22 @@ void QELLogEvent::OnEventLog() {
       ToRobotEvent(buffer_, std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
   const auto console_level = ConsoleLevelOf(event.level);
   const int id = event.id;
-  std::string description = event.description;
+  const std::string printable_description = base::EscapeControlCharacters(event.description);
   {
     std::lock_guard lock(mutex_);
+    if (events_.size() == kEventLogCapacity) {
+      events_.pop_front();
+    }
     events_.push_back(std::move(event));
   }
   if (console_level) {
-    base::Logger::instance().log(*console_level, "[Event Log] [{}] {}", id, description);
+    base::Logger::instance().log(*console_level, "[Event Log] [{}] {}", id, printable_description);
   }
 }
 
 std::vector<uvo::RobotEvent> QELLogEvent::events() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  return {events_.begin(), events_.end()};
 }
 
 }  // namespace zantic::uvo_impl

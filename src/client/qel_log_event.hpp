@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/logger.hpp"
 #include "client/rpc_result.hpp"
 #include "middleware/default_node.hpp"
 #include "middleware/fastdds_subscriber.hpp"
@@ -13,11 +16,17 @@
 
 namespace zantic::uvo_impl {
 
-/// The robot's event log: keeps every event received since the client
-/// started, oldest first, stamped with the time of reception, and echoes
-/// each to the console as "[Event Log] [<id>] <description>" at the level
-/// of its severity (information, warning, error, critical; unknown levels
-/// are kept but not printed).
+/// Events the event log keeps: as many as the logger's history, so that a
+/// robot that reports fast or for weeks cannot exhaust the memory.
+inline constexpr std::size_t kEventLogCapacity = base::Logger::kHistoryCapacity;
+
+/// The robot's event log: keeps the most recent kEventLogCapacity events
+/// received since the client started, oldest first, stamped with the time of
+/// reception, and echoes each to the console as "[Event Log] [<id>]
+/// <description>" at the level of its severity (information, warning, error,
+/// critical; unknown levels are kept but not printed). The stored texts are
+/// the robot's bytes; the console line shows their control characters
+/// escaped.
 class QELLogEvent {
  public:
   using Subscriber = middleware2::FastDDSSubscriber<zantic_qel_msgs::msg::EventLogPubSubType>;
@@ -32,16 +41,17 @@ class QELLogEvent {
   /// depth 10). DDS failures are thrown as the middleware's std::runtime_error.
   RpcResult Init(const middleware2::DefaultNode& node, const std::string& topic_suffix);
 
-  /// Handler of the subscriber: stores the received event, then logs it.
+  /// Handler of the subscriber: stores the received event, dropping the
+  /// oldest beyond kEventLogCapacity, then logs it.
   void OnEventLog();
 
-  /// A copy of every event received so far, oldest first.
+  /// A copy of the events kept, oldest first.
   std::vector<uvo::RobotEvent> events() const;
 
  private:
   zantic_qel_msgs::msg::EventLog buffer_;
   std::shared_ptr<Subscriber> subscriber_;
-  std::vector<uvo::RobotEvent> events_;
+  std::deque<uvo::RobotEvent> events_;
   mutable std::mutex mutex_;
 };
 

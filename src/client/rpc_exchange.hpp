@@ -22,31 +22,43 @@ inline constexpr std::string_view kRemoteFailureMessage = "Remote procedure fail
 
 /// How a remote call ended.
 enum class ExchangeOutcome {
-  kAnswered,  ///< a reply arrived and passed the success rule
-  kNoReply,   ///< no attempt got a reply
-  kRejected,  ///< the reply failed the success rule
+  kAnswered,  ///< the reply to the request reported success
+  kNoReply,   ///< no attempt got a reply to the request
+  kRejected,  ///< the reply to the request reported failure
 };
 
-/// The success rule of both services: the reply reports success and echoes
-/// the request's command number (compared as 32-bit integers).
+/// Whether `reply` answers the request of command `cmd_id`: it echoes that
+/// number (compared as 32-bit integers). A reply with another echo answers
+/// some other call, of this client or of another one.
 template <typename Reply>
-bool ReplyAnswers(const Reply& reply, std::uint16_t cmd_id) {
-  return reply.success() && static_cast<std::int32_t>(reply.cmd_id()) == static_cast<std::int32_t>(cmd_id);
+bool EchoesCommand(const Reply& reply, std::uint16_t cmd_id) {
+  return static_cast<std::int32_t>(reply.cmd_id()) == static_cast<std::int32_t>(cmd_id);
 }
 
-/// Up to `attempts` calls of `call(request, reply)`, each of which returns
-/// whether a reply arrived (copied into `reply`); a reply ends the attempts
-/// whatever it says, and is then judged by the success rule.
+/// The success rule of both services: the reply echoes the request's command
+/// number and reports success.
+template <typename Reply>
+bool ReplyAnswers(const Reply& reply, std::uint16_t cmd_id) {
+  return EchoesCommand(reply, cmd_id) && reply.success();
+}
+
+/// Up to `attempts` calls of `call(request, reply, accepts)`, each of which
+/// returns whether a reply that passes `accepts` arrived (copied into
+/// `reply`). `accepts` takes only the replies that echo the request's command
+/// number; the client ignores the others and waits on. A reply ends the
+/// attempts whatever it says, and is then judged by the success rule.
 template <typename Request, typename Reply, typename Call>
 ExchangeOutcome RunAttempts(Call&& call, const Request& request, Reply& reply, int attempts) {
+  const std::uint16_t cmd_id = request.cmd_id();
+  const auto accepts = [cmd_id](const Reply& candidate) { return EchoesCommand(candidate, cmd_id); };
   bool replied = false;
   for (int attempt = 0; attempt < attempts && !replied; ++attempt) {
-    replied = call(request, reply);
+    replied = call(request, reply, accepts);
   }
   if (!replied) {
     return ExchangeOutcome::kNoReply;
   }
-  return ReplyAnswers(reply, request.cmd_id()) ? ExchangeOutcome::kAnswered : ExchangeOutcome::kRejected;
+  return ReplyAnswers(reply, cmd_id) ? ExchangeOutcome::kAnswered : ExchangeOutcome::kRejected;
 }
 
 /// Success for an answered call; otherwise kNoReplyMessage or

@@ -17,11 +17,13 @@
 namespace zantic::middleware2 {
 
 /// Blocking remote procedure calls over two DDS topics: a request written on
-/// "rt/" + name + "_request", the first reply read on "rt/" + name + "_reply"
-/// while the call waits. Replies are not matched to requests here: the caller
-/// checks what the reply echoes. `Req` and `Rep` are the type-support classes
-/// of the request and reply messages. Must be destroyed after its last call
-/// has returned and before the node that owns the participant.
+/// "rt/" + name + "_request", a reply read on "rt/" + name + "_reply" while the
+/// call waits. Which replies answer a call is the caller's to say: it hands
+/// the call an acceptance test, and replies that fail it (answers to other
+/// calls, late answers to earlier ones) are ignored. `Req` and `Rep` are the
+/// type-support classes of the request and reply messages. Must be destroyed
+/// after its last call has returned and before the node that owns the
+/// participant.
 template <class Req, class Rep>
 class FastDDSRpcClient {
  public:
@@ -48,44 +50,71 @@ class FastDDSRpcClient {
   FastDDSRpcClient& operator=(const FastDDSRpcClient&) = delete;
 
   /// Sends `req` and waits up to `timeout_sec` seconds (whole milliseconds,
-  /// rounded down; no limit for infinity) for the first reply to arrive.
+  /// rounded down; no limit for infinity) for a reply that `accepts`: a
+  /// callable taking `const Reply&` and returning bool, run on the reception
+  /// thread for each reply that arrives while this call waits. A rejected
+  /// reply is ignored and the call waits on for the rest of its time.
   /// Concurrent calls are served one after the other.
-  /// @return true with the reply copied into `rep`; false, with `rep` unchanged,
-  ///         when the request was not accepted or no reply came in time.
+  /// @return true with the accepted reply copied into `rep`; false, with `rep`
+  ///         unchanged, when the request was not accepted or no reply that
+  ///         passes the test came in time.
   /// @throws std::invalid_argument "timeout_sec must be greater than 0" for a
   ///         time-out below the machine epsilon or NaN; nothing is sent then.
-  bool Call(const Request& req, Reply& rep, double timeout_sec) {
+  template <class Accepts>
+  bool Call(const Request& req, Reply& rep, double timeout_sec, const Accepts& accepts) {
     std::lock_guard call_lock(request_mutex_);
     const std::optional<std::chrono::milliseconds> wait_limit = ReplyWaitLimit(timeout_sec);
     // Armed before the write, so that even the fastest reply is taken.
-    SetWaiting(true);
+    Arm(Acceptance::Of(accepts));
     if (!publisher_.Publish(req)) {
-      SetWaiting(false);
+      Arm(std::nullopt);
       return false;
     }
     std::unique_lock reply_lock(reply_mutex_);
     if (!WaitForReply(reply_lock, wait_limit)) {
-      waiting_ = false;
+      acceptance_.reset();
       return false;
     }
     rep = reply_slot_;
     return true;
   }
 
+  /// Call that takes the first reply to arrive while it waits.
+  bool Call(const Request& req, Reply& rep, double timeout_sec) {
+    return Call(req, rep, timeout_sec, [](const Reply&) { return true; });
+  }
+
  private:
   static constexpr int kHistoryDepth = 10;
   static constexpr std::chrono::milliseconds kSettlePause{100};
 
-  /// Arms (true) or disarms (false) the call for the next reply.
-  void SetWaiting(bool waiting) {
+  /// The acceptance test of the waiting call: a reference to the caller's
+  /// callable, which outlives the call.
+  struct Acceptance {
+    const void* test;
+    bool (*run)(const void* test, const Reply& reply);
+
+    template <class Accepts>
+    static Acceptance Of(const Accepts& accepts) {
+      return {&accepts, [](const void* test, const Reply& reply) -> bool {
+                return (*static_cast<const Accepts*>(test))(reply);
+              }};
+    }
+
+    bool operator()(const Reply& reply) const { return run(test, reply); }
+  };
+
+  /// Arms the call for the replies that pass `acceptance`, or disarms it
+  /// (nullopt).
+  void Arm(std::optional<Acceptance> acceptance) {
     std::lock_guard lock(reply_mutex_);
-    waiting_ = waiting;
+    acceptance_ = acceptance;
   }
 
   /// Waits, with `lock` held on `reply_mutex_`, for the reply of the armed call.
   /// Returns whether it came within the limit; the call is still armed when not.
   bool WaitForReply(std::unique_lock<std::mutex>& lock, const std::optional<std::chrono::milliseconds>& wait_limit) {
-    const auto replied = [this] { return !waiting_; };
+    const auto replied = [this] { return !acceptance_; };
     if (!wait_limit) {
       reply_arrived_.wait(lock, replied);
       return true;
@@ -94,25 +123,26 @@ class FastDDSRpcClient {
   }
 
   /// Runs on the reception thread after a reply sample was taken into
-  /// `reply_buffer_`. Only the first reply of a waiting call counts; any other
-  /// stays in the buffer without effect.
+  /// `reply_buffer_`. Only the first reply that the waiting call accepts
+  /// counts; any other stays in the buffer without effect.
   void OnReply() {
     // Notified under the lock: the call may return, and its client go, as soon
     // as the lock is free.
     std::lock_guard lock(reply_mutex_);
-    if (!waiting_) {
+    if (!acceptance_ || !(*acceptance_)(reply_buffer_)) {
       return;
     }
     std::swap(reply_slot_, reply_buffer_);
-    waiting_ = false;
+    acceptance_.reset();
     reply_arrived_.notify_one();
   }
 
   // Declared before the endpoints, so that they outlive the reply reader.
   Reply reply_buffer_;  // written by the reply reader's listener only
   Reply reply_slot_;    // the reply handed to the waiting call
-  bool waiting_ = false;      // armed for a reply; cleared by the reply taken
-  std::mutex reply_mutex_;    // guards reply_slot_ and waiting_
+  // Set while a call waits (armed for a reply); cleared by the reply taken.
+  std::optional<Acceptance> acceptance_;
+  std::mutex reply_mutex_;    // guards reply_slot_ and acceptance_
   std::condition_variable reply_arrived_;
   std::mutex request_mutex_;  // held for the whole of each call
   // The reply reader is declared last, so that it goes first.

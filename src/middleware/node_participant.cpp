@@ -1,6 +1,7 @@
 #include "middleware/node_participant.hpp"
 
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -11,14 +12,22 @@ namespace zantic::middleware2 {
 
 namespace {
 constexpr std::chrono::milliseconds kSettlePause{100};
+
+// The DDS library reads the user's name through the non-reentrant getpwuid
+// while it creates a participant, so two participants created at once (two
+// Robots constructed by two threads) race on its static buffer.
+std::mutex participant_creation_mutex;
 }  // namespace
 
 eprosima::fastdds::dds::DomainParticipant* CreateNodeParticipant(
     std::uint32_t domain_id, const eprosima::fastdds::dds::DomainParticipantQos& qos) {
   using eprosima::fastdds::dds::DomainParticipantFactory;
   using eprosima::fastdds::dds::StatusMask;
-  auto* participant =
-      DomainParticipantFactory::get_instance()->create_participant(domain_id, qos, nullptr, StatusMask::all());
+  eprosima::fastdds::dds::DomainParticipant* participant = nullptr;
+  {
+    std::lock_guard one_at_a_time(participant_creation_mutex);
+    participant = DomainParticipantFactory::get_instance()->create_participant(domain_id, qos, nullptr, StatusMask::all());
+  }
   if (participant == nullptr) {
     throw std::runtime_error("Failed to create DDS participant");
   }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/logger.hpp"
+#include "base/printable_text.hpp"
 #include "client/robot_service_commands.hpp"
 #include "peripherals/collision_meshes.hpp"
 #include "peripherals/local_files.hpp"
@@ -183,7 +184,8 @@ void FileIO::DownloadCollisionMesh(const std::string& save_dir) {
     SaveFile(local_file,
              pimpl_->Download(robot_command::kDownloadCollisionMesh, mesh, "Failed to download mesh file", kScope),
              kScope);
-    base::Logger::instance().Debug("[zantic::uvo::FileIO::DownloadCollisionMesh] Saved file [{}]", local_file.string());
+    base::Logger::instance().Debug("[zantic::uvo::FileIO::DownloadCollisionMesh] Saved file [{}]",
+                                   base::EscapeControlCharacters(local_file.string()));
   }
 }
 

@@ -11,14 +11,15 @@ UserTask::UserTask(std::function<void()> task, const TaskConfig& config)
 
 UserTask::~UserTask() {
   stop_ = true;
-  releases_.release();
+  // Even when the count is full, and this release dropped, the thread wakes.
+  releases_.Release();
   JoinLoggingFailure();
 }
 
 void UserTask::Run() {
   try {
     while (!stop_) {
-      releases_.acquire();
+      releases_.Acquire();
       if (stop_) {
         break;
       }

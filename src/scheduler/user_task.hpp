@@ -3,11 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <limits>
-#include <semaphore>
 #include <string>
 
 #include "scheduler/posix_thread.hpp"
+#include "scheduler/release_count.hpp"
 
 namespace zantic::scheduler {
 
@@ -19,9 +18,10 @@ struct TaskConfig {
 };
 
 // The thread that runs one of the user's periodic functions: it calls the
-// function once per release. Releases are counted, never merged or dropped,
-// so a function that overruns its interval is called back to back until it
-// has caught up. An exception from the function ends the thread silently.
+// function once per release. Releases are counted, never merged, so a
+// function that overruns its interval is called back to back until it has
+// caught up; only beyond ReleaseCount::kMax pending releases are further ones
+// dropped. An exception from the function ends the thread silently.
 class UserTask : public PosixThread {
  public:
   // Starts the task's thread; throws std::runtime_error with the start-up
@@ -33,7 +33,7 @@ class UserTask : public PosixThread {
   ~UserTask() override;
 
   // Lets the thread call the function once more. Never blocks.
-  void Release() { releases_.release(); }
+  void Release() { releases_.Release(); }
 
   // True once the thread has left its loop (the function threw); releasing
   // an ended task is pointless.
@@ -43,7 +43,7 @@ class UserTask : public PosixThread {
   void Run();
 
   std::function<void()> task_;
-  std::counting_semaphore<std::numeric_limits<std::int32_t>::max()> releases_{0};
+  ReleaseCount releases_;
   std::atomic<bool> ended_{false};
   std::atomic<bool> stop_{false};
 };

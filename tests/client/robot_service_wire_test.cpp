@@ -93,10 +93,7 @@ TEST_F(RobotServiceOverWire, SpoiledRepliesEndTheCallAfterOneRequest) {
       {
           {"failure flag", robot_command::kClearFault, {.fail = true},
            [&] { return rpc().SendRequest(robot_command::kClearFault, "", {}, {}, {}); }, kRemoteFailure},
-          {"wrong echo", robot_command::kClearFault, {.wrong_echo = true},
-           [&] { return rpc().SendRequest(robot_command::kClearFault, "", {}, {}, {}); }, kRemoteFailure},
           {"list with a failure flag", robot_command::kToolList, {.fail = true}, tool_list, kRemoteFailure},
-          {"list with a wrong echo", robot_command::kToolList, {.wrong_echo = true}, tool_list, kRemoteFailure},
           {"robot information with an extra entry", robot_command::kRobotInfo,
            {.malformed = MalformedReply::kExtraEntry}, robot_info,
            RpcResult(false, "[zantic::uvo::Robot] Concatenated float container has invalid total size")},

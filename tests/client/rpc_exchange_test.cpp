@@ -20,16 +20,19 @@ struct FakeReply {
   bool success() const { return ok; }
 };
 
-// A remote end that answers with `answer` from attempt `answer_on` on
-// (never when it is not set), counting the attempts it saw.
+// A remote end that sends `answer` from attempt `answer_on` on (never when it
+// is not set), counting the attempts it saw. Like the request-reply client, it
+// hands over only an answer that the caller's test accepts; any other leaves
+// the attempt to its time-out.
 struct FakeRemote {
   std::optional<int> answer_on;
   FakeReply answer;
   int attempts = 0;
 
-  bool operator()(const FakeRequest&, FakeReply& reply) {
+  template <typename Accepts>
+  bool operator()(const FakeRequest&, FakeReply& reply, const Accepts& accepts) {
     ++attempts;
-    if (!answer_on || attempts < *answer_on) {
+    if (!answer_on || attempts < *answer_on || !accepts(answer)) {
       return false;
     }
     reply = answer;
@@ -37,7 +40,7 @@ struct FakeRemote {
   }
 };
 
-TEST(Exchange, RetriesOnlyWhileNoReplyArrivesAndJudgesTheReplyByFlagAndEcho) {
+TEST(Exchange, RetriesOnlyWhileNoAnswerArrivesAndJudgesTheAnswerByItsFlag) {
   struct Case {
     const char* name;
     std::optional<int> answer_on;
@@ -51,8 +54,10 @@ TEST(Exchange, RetriesOnlyWhileNoReplyArrivesAndJudgesTheReplyByFlagAndEcho) {
       {"third reply succeeds", 3, {7, true}, 3, {true, ""}, 3},
       {"never a reply", std::nullopt, {}, 3, {false, "Failed to send remote call or server reply timeout"}, 3},
       {"failure flag ends at once", 1, {7, false}, 3, {false, "Remote procedure failed"}, 1},
-      {"wrong echo ends at once", 1, {8, true}, 3, {false, "Remote procedure failed"}, 1},
-      {"negative echo never matches", 1, {-7, true}, 3, {false, "Remote procedure failed"}, 1},
+      {"wrong echo is no answer", 1, {8, true}, 3, {false, "Failed to send remote call or server reply timeout"}, 3},
+      {"negative echo never matches", 1, {-7, true}, 3, {false, "Failed to send remote call or server reply timeout"}, 3},
+      {"wrong echo with failure flag is no answer", 1, {8, false}, 3,
+       {false, "Failed to send remote call or server reply timeout"}, 3},
       {"single attempt without reply", std::nullopt, {}, 1, {false, "Failed to send remote call or server reply timeout"}, 1},
       {"single attempt, late reply unseen", 2, {7, true}, 1, {false, "Failed to send remote call or server reply timeout"}, 1},
   };

@@ -24,10 +24,18 @@ using sim::SimulatedRobot;
 const std::vector<std::string> kLoopback{"127.0.0.1"};
 constexpr std::uint16_t kUvoServerVersion = 3;
 constexpr std::uint16_t kRobotInformation = 6;
+constexpr auto kSharedReplyDelay = 100ms;
 
 TEST(SharedRobot, AControllingProgramAndALiteMonitorConstructingTogetherNeverFail) {
-  const SimulatedRobot sim{SimOptions{}};
-  constexpr int kConstructionsEach = 30;
+  SimulatedRobot sim{SimOptions{}};
+  // Every client reads every reply of the robot. Answering the version and
+  // information requests a little late widens the time in which one client's
+  // replies reach the other while it waits for a reply of its own.
+  sim.faults(Service::kUvo).SetDelay(kUvoServerVersion, kSharedReplyDelay);
+  sim.faults(Service::kUvo).SetDelay(kRobotInformation, kSharedReplyDelay);
+  // The simulated robot stops answering new clients after about 50 of them;
+  // 24 each stays clear of that.
+  constexpr int kConstructionsEach = 24;
   std::mutex failures_mutex;
   std::vector<std::string> failures;
   const auto construct_repeatedly = [&](bool lite, std::chrono::milliseconds stagger) {

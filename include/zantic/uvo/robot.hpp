@@ -27,6 +27,13 @@ class WorkCoord;
 
 /// The user program's handle on one robot arm.
 ///
+/// Several clients may share one robot: other programs, or a `lite` monitor
+/// beside the controlling program. A request is answered by the robot's reply
+/// that echoes its command number; replies to other commands are ignored.
+/// The robot's replies carry no request identity, so a reply to the same
+/// command requested by another client at about the same time cannot be told
+/// apart and may answer this client's request.
+///
 /// Constructing it reaches the robot over DDS: it joins the robot's domain,
 /// waits for the robot's real-time states, checks that the robot's services
 /// run the versions this library was built for and reads the robot's
@@ -152,7 +159,10 @@ class ZANTIC_UVO_API Robot {
   /// SetTimelinessFailureLimit) missed their deadline within the last second.
   [[nodiscard]] bool reached_timeliness_failure_limit() const;
 
-  /// Every event the robot reported since the connection, oldest first.
+  /// The events the robot reported since the connection, oldest first: the
+  /// most recent 10000, older ones being dropped. The texts are the robot's
+  /// bytes as received; the console line of each event shows its control
+  /// characters escaped. Empty for a `lite` Robot.
   [[nodiscard]] std::vector<RobotEvent> event_log() const;
 
   /// The robot's digital inputs 0 to 17.

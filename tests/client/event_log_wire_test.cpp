@@ -1,0 +1,75 @@
+// The event log against a simulated robot that sends hostile texts and more
+// events than the log keeps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/qel_log_event.hpp"
+#include "log_lines.hpp"
+#include "sim_rig.hpp"
+#include "wait_until.hpp"
+
+namespace zantic::uvo_impl {
+namespace {
+
+using zantic::test::WaitUntil;
+
+using EventLogOverWire = test::SimRigSuite<>;
+
+zantic_qel_msgs::msg::EventLog Event(std::uint16_t level, std::uint32_t id, const std::string& description) {
+  zantic_qel_msgs::msg::EventLog event;
+  event.level(level);
+  event.id(id);
+  event.description(description);
+  return event;
+}
+
+// Whether the newest event kept has id `id`.
+bool NewestIs(const QELLogEvent& log, std::uint32_t id) {
+  const auto events = log.events();
+  return !events.empty() && events.back().id == static_cast<int>(id);
+}
+
+TEST_F(EventLogOverWire, ControlCharactersAreEscapedOnTheConsoleAndKeptInTheEvent) {
+  const struct {
+    std::uint32_t id;
+    std::string description;
+    std::string line;
+  } cases[] = {
+      {4101, "\x1b[2J\x1b[Hcleared", "[Event Log] [4101] \\x1B[2J\\x1B[Hcleared"},
+      {4102, "ok\r\n[ERROR] forged", "[Event Log] [4102] ok\\x0D\\x0A[ERROR] forged"},
+      {4103, "bell\a and delete\x7f", "[Event Log] [4103] bell\\x07 and delete\\x7F"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(robot().PublishEvent(Event(2, c.id, c.description)));
+    ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, c.id); })) << c.id;
+    EXPECT_EQ(client().qel_log_event.events().back().description, c.description) << c.id;
+    EXPECT_EQ(test::CountLogLines(c.line), 1U) << c.line;
+  }
+}
+
+TEST_F(EventLogOverWire, KeepsOnlyTheMostRecentEventsOldestFirst) {
+  // Sent in small batches, each delivered before the next, so that none is
+  // lost on the way and every event reaches the log.
+  constexpr std::uint32_t kFirstId = 500000;
+  constexpr std::uint32_t kEvents = kEventLogCapacity + 50;
+  constexpr std::uint32_t kBatch = 5;
+  for (std::uint32_t id = kFirstId; id < kFirstId + kEvents; id += kBatch) {
+    for (std::uint32_t k = id; k < id + kBatch; ++k) {
+      ASSERT_TRUE(robot().PublishEvent(Event(0, k, "flood")));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, id + kBatch - 1); })) << id;
+  }
+
+  const std::vector<uvo::RobotEvent> events = client().qel_log_event.events();
+  ASSERT_EQ(events.size(), kEventLogCapacity);
+  const int newest = static_cast<int>(kFirstId + kEvents - 1);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    ASSERT_EQ(events[i].id, newest - static_cast<int>(events.size() - 1 - i)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace zantic::uvo_impl
