@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (command_line.help) {
-    std::cout << zantic::sim::UsageText();
+    std::cout << zantic::sim::UsageText(command_line.options.data_dir);
     return 0;
   }
   const sigset_t signals = BlockStopSignals();

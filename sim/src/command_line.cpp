@@ -125,7 +125,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return command_line;
 }
 
-std::string UsageText() {
+std::string UsageText(const std::filesystem::path& data_dir) {
   const SimOptions defaults;
   return "Usage: zantic-uvo-sim [options]\n"
          "A simulated robot: plays the robot service and the data service of one\n"
@@ -155,7 +155,7 @@ std::string UsageText() {
          std::to_string(defaults.fault_clear_delay.count()) + ")\n"
          "  --interface ADDR          IPv4 address of an interface to use, repeatable (127.0.0.1)\n"
          "  --domain N                DDS domain (" + std::to_string(defaults.domain_id) + ")\n"
-         "  --data-dir PATH           folder of the arm description (" + defaults.data_dir.string() + ")\n"
+         "  --data-dir PATH           folder of the arm description (" + data_dir.string() + ")\n"
          "  --run-for-s N             stop after N seconds\n"
          "  --help                    print this text\n";
 }

@@ -70,7 +70,7 @@ TEST(SimCommandLineTest, DefaultsStayOnLoopbackAndBadArgumentsAreNamed) {
   EXPECT_FALSE(ParseCommandLine({}).options.greet_clients);
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
   for (const char* option : {"--serial", "--greet-clients"}) {
-    EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+    EXPECT_NE(UsageText(SimOptions{}.data_dir).find(option), std::string::npos) << option;
   }
   const struct {
     std::vector<std::string> arguments;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ struct CommandLine {
 /// @throws std::invalid_argument naming the first argument that cannot be used.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-/// The text that --help prints.
-std::string UsageText();
+/// The text that --help prints, naming `data_dir` as the folder of the arm
+/// description that the simulator uses when no --data-dir is given.
+std::string UsageText(const std::filesystem::path& data_dir);
 
 }  // namespace zantic::sim
