@@ -14,9 +14,9 @@
 #include "base/logger.hpp"
 #include "client/uvo_client.hpp"
 #include "message_of.hpp"
-#include "sim_robot_suite.hpp"
 #include "peripherals/calibration_wait.hpp"
 #include "peripherals/torque_sensor_calibration.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -49,8 +49,6 @@ class MaintenanceTest : public test::SimRobotSuite {
   }
   void TearDown() override {
     SimRobotSuite::TearDown();
-    sim_->SetBusy(std::nullopt);
-    sim_->PauseRealtimeStates(false);
     sim_->WithState([](sim::SimState& state) { state.ptp = sim::PtpSettings{}; });
   }
 

@@ -16,7 +16,6 @@
 
 #include "base/logger.hpp"
 #include "common.hpp"
-#include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {

@@ -21,9 +21,9 @@ inline const std::vector<std::string> kLoopback{"127.0.0.1"};
 /// One simulated robot and one quiet Robot connected to it, shared by the
 /// tests of a suite (their construction is costly). Each test begins with an
 /// empty activity log; after it the simulated robot is healthy, at rest and
-/// idle in IDLE again, with its faults, status words, busy flag, tasks and
-/// global variables reset, and the next test starts once the Robot has seen
-/// the reset. A suite that needs another robot calls `StartRobot` with its
+/// idle in IDLE again, sending its states, with its faults, status words,
+/// busy flag, tasks and global variables reset, and the next test starts once
+/// the Robot has seen the reset. A suite that needs another robot calls `StartRobot` with its
 /// options from its own `SetUpTestSuite`.
 class SimRobotSuite : public testing::Test {
  protected:
@@ -47,6 +47,7 @@ class SimRobotSuite : public testing::Test {
     sim_->faults(sim::Service::kQel).Clear();
     sim_->SetStatusWords(sim::StatusWords{});
     sim_->SetBusy(std::nullopt);
+    sim_->PauseRealtimeStates(false);
     sim_->WithState([](sim::SimState& state) {
       state.joints.KeepMoving(false);
       state.SwitchMode(sim::modes::kIdle);
