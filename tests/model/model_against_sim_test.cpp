@@ -32,6 +32,7 @@
 #include "kdl_chain.hpp"
 #include "model/configuration_score.hpp"
 #include "rbd_test_support.hpp"
+#include "sim_robot_suite.hpp"
 #include "wait_until.hpp"
 #include "zantic/sim/arm_measures.hpp"
 #include "zantic/sim/simulated_robot.hpp"
@@ -83,22 +84,20 @@ Answers AnswersOf(Model& model) {
                  model.g(),          model.c(),         model.T("flange").matrix()};
 }
 
-class ModelAgainstSim : public testing::Test {
+class ModelAgainstSim : public test::SimRobotSuite {
  protected:
   static void SetUpTestSuite() {
-    sim_ = std::make_unique<sim::SimulatedRobot>();
-    robot_ = std::make_unique<Robot>(sim_->options().serial_number, std::vector<std::string>{"127.0.0.1"}, false);
+    SimRobotSuite::SetUpTestSuite();
     model_ = std::make_unique<Model>(*robot_, kGravity);
   }
 
   static void TearDownTestSuite() {
     model_.reset();
-    robot_.reset();
-    sim_.reset();
+    SimRobotSuite::TearDownTestSuite();
   }
 
   void TearDown() override {
-    sim_->faults(sim::Service::kUvo).Clear();
+    SimRobotSuite::TearDown();
     sim_->WithState([](sim::SimState& state) {
       state.tools.Switch(sim::ToolBox::kFlange);
       PutDescription(state, arm7Urdf());
@@ -118,15 +117,9 @@ class ModelAgainstSim : public testing::Test {
     model_->Reload();
   }
 
-  static std::size_t Requests(std::uint16_t cmd) { return sim_->log().CountRequests(sim::Service::kUvo, cmd); }
-
-  static std::unique_ptr<sim::SimulatedRobot> sim_;
-  static std::unique_ptr<Robot> robot_;
   static std::unique_ptr<Model> model_;
 };
 
-std::unique_ptr<sim::SimulatedRobot> ModelAgainstSim::sim_;
-std::unique_ptr<Robot> ModelAgainstSim::robot_;
 std::unique_ptr<Model> ModelAgainstSim::model_;
 
 TEST_F(ModelAgainstSim, WithTheFlangeTheModelIsTheDescriptionAlone) {
@@ -324,7 +317,7 @@ TEST_F(ModelAgainstSim, FailedRequestsLeaveTheModelAsItWas) {
 }
 
 TEST_F(ModelAgainstSim, ReachableRefusesASeedOfWrongSizeBeforeAsking) {
-  const std::size_t asked = Requests(kReachable);
+  const std::size_t asked = Requests(kReachable).size();
   for (const std::size_t size : {0U, 6U, 8U}) {
     try {
       model_->reachable({0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(size, 0.0), false);
@@ -334,7 +327,7 @@ TEST_F(ModelAgainstSim, ReachableRefusesASeedOfWrongSizeBeforeAsking) {
                    "[zantic::uvo::Model::reachable] Size of input vector [seed_positions] does not match robot DoF");
     }
   }
-  EXPECT_EQ(Requests(kReachable), asked);
+  EXPECT_EQ(Requests(kReachable).size(), asked);
 }
 
 TEST_F(ModelAgainstSim, TheRobotAnswersReachabilityAndTheConfigurationScore) {
@@ -442,6 +435,7 @@ std::map<std::string, std::string> FirstOrigins(const std::string& urdf) {
 class FileSync : public ModelAgainstSim {
  protected:
   void SetUp() override {
+    ModelAgainstSim::SetUp();
     directory_ = std::filesystem::temp_directory_path() / ("zantic_sync_" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
   }
@@ -544,14 +538,14 @@ TEST_F(FileSync, RefusedTemplatesAreNeitherSentForNorTouched) {
   for (const Case& c : cases) {
     const bool exists = std::filesystem::exists(c.path);
     const std::string before = exists ? ReadText(c.path) : "";
-    const std::size_t asked = Requests(kDownload);
+    const std::size_t asked = Requests(kDownload).size();
     try {
       c.call();
       ADD_FAILURE() << "accepted " << c.path;
     } catch (const std::invalid_argument& error) {
       EXPECT_EQ(error.what(), c.message);
     }
-    EXPECT_EQ(Requests(kDownload), asked) << c.path;
+    EXPECT_EQ(Requests(kDownload).size(), asked) << c.path;
     EXPECT_EQ(std::filesystem::exists(c.path), exists);
     if (exists) {
       EXPECT_EQ(ReadText(c.path), before) << c.path;

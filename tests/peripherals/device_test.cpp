@@ -10,19 +10,20 @@
 #include <stdexcept>
 
 #include "client/robot_service_commands.hpp"
-#include "peripheral_rig.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
 namespace robot_command = uvo_impl::robot_command;
-using test::ExpectThrowWithMessage;
+using test::MessageOf;
 
-class DeviceAgainstSim : public test::PeripheralSuite {};
+class DeviceAgainstSim : public test::SimRobotSuite {};
 
 TEST_F(DeviceAgainstSim, ConstructionFetchesTheListOnceAndNamesAreCheckedAgainstIt) {
   const std::uint64_t before = TotalRequests();
-  Device device(robot());
+  Device device(*robot_);
   EXPECT_EQ(TotalRequests(), before + 1);
   EXPECT_EQ(LastRequest(robot_command::kDeviceList).cmd_id, robot_command::kDeviceList);
   EXPECT_EQ(device.list(), (std::vector<std::string>{"SimGripper", "SimSensor", "SimLegacyIo"}));
@@ -43,13 +44,13 @@ TEST_F(DeviceAgainstSim, ConstructionFetchesTheListOnceAndNamesAreCheckedAgainst
   };
   const std::uint64_t after_construction = TotalRequests();
   for (const auto& [operation, call] : operations) {
-    ExpectThrowWithMessage<std::invalid_argument>(call, "[zantic::uvo::Device::" + operation + tail);
+    EXPECT_EQ(MessageOf<std::invalid_argument>(call), "[zantic::uvo::Device::" + operation + tail);
   }
   EXPECT_EQ(TotalRequests(), after_construction) << "nothing is sent for an unknown name";
 }
 
 TEST_F(DeviceAgainstSim, EnableDisableAndStatus) {
-  Device device(robot());
+  Device device(*robot_);
   EXPECT_FALSE(device.enabled("SimSensor"));
   EXPECT_TRUE(device.connected("SimSensor"));
   EXPECT_FALSE(device.connected("SimLegacyIo"));
@@ -68,18 +69,18 @@ TEST_F(DeviceAgainstSim, EnableDisableAndStatus) {
 }
 
 TEST_F(DeviceAgainstSim, AStatusReplyOfFewerThanTwoIntegersIsNoReply) {
-  Device device(robot());
+  Device device(*robot_);
   for (const auto malformed : {sim::MalformedReply::kMissingLastEntry, sim::MalformedReply::kEmptyLists}) {
     faults().SetMalformed(robot_command::kDeviceStatus, malformed);
-    ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.enabled("SimSensor"); },
-                                               "[zantic::uvo::Device::enabled] No reply from the robot");
-    ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.connected("SimSensor"); },
-                                               "[zantic::uvo::Device::connected] No reply from the robot");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)device.enabled("SimSensor"); }),
+              "[zantic::uvo::Device::enabled] No reply from the robot");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)device.connected("SimSensor"); }),
+              "[zantic::uvo::Device::connected] No reply from the robot");
   }
 }
 
 TEST_F(DeviceAgainstSim, ParametersOfEveryKindReadBack) {
-  Device device(robot());
+  Device device(*robot_);
   const std::map<std::string, DeviceParamData> expected{
       {"channels", 6},
       {"rate", 500.0},
@@ -96,27 +97,27 @@ TEST_F(DeviceAgainstSim, ParametersOfEveryKindReadBack) {
 }
 
 TEST_F(DeviceAgainstSim, FailedRequestsRaiseTheOperationsErrors) {
-  Device device(robot());
-  ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.params("SimLegacyIo"); },
-                                             "[zantic::uvo::Device::params] Failed to deliver the request");
+  Device device(*robot_);
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)device.params("SimLegacyIo"); }),
+            "[zantic::uvo::Device::params] Failed to deliver the request");
   faults().SetFailure(robot_command::kDeviceParamNames, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { (void)device.params("SimSensor"); },
-                                             "[zantic::uvo::Device::params] Failed to deliver the request");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)device.params("SimSensor"); }),
+            "[zantic::uvo::Device::params] Failed to deliver the request");
   faults().SetFailure(robot_command::kEnableDevice, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { device.Enable("SimSensor"); },
-                                             "[zantic::uvo::Device::Enable] Failed to deliver the request");
-  ExpectThrowWithMessage<std::runtime_error>([&] { device.Disable("SimSensor"); },
-                                             "[zantic::uvo::Device::Disable] Failed to deliver the request");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { device.Enable("SimSensor"); }),
+            "[zantic::uvo::Device::Enable] Failed to deliver the request");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { device.Disable("SimSensor"); }),
+            "[zantic::uvo::Device::Disable] Failed to deliver the request");
   // The simulated robot refuses commands to a disabled device.
-  ExpectThrowWithMessage<std::runtime_error>([&] { device.Command("SimSensor", {}); },
-                                             "[zantic::uvo::Device::Command] Failed to deliver the request");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { device.Command("SimSensor", {}); }),
+            "[zantic::uvo::Device::Command] Failed to deliver the request");
   faults().SetFailure(robot_command::kDeviceList, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { Device refused(robot()); },
-                                             "[zantic::uvo::Device] Failed to initialize device list");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { Device refused(*robot_); }),
+            "[zantic::uvo::Device] Failed to initialize device list");
 }
 
 TEST_F(DeviceAgainstSim, ACommandTravelsInKeyOrderWithItsKinds) {
-  Device device(robot());
+  Device device(*robot_);
   device.Enable("SimSensor");
   device.Command("SimSensor", {{"rate", 0.1}, {"channels", 3}, {"active", true}});
   const sim::RequestRecord command = LastRequest(robot_command::kDeviceCommand);
@@ -135,7 +136,7 @@ TEST_F(DeviceAgainstSim, ACommandTravelsInKeyOrderWithItsKinds) {
 TEST_F(DeviceAgainstSim, ADeviceKeepsWorkingAfterItsRobotIsGone) {
   std::unique_ptr<Device> device;
   {
-    const Robot own(sim().options().serial_number, Loopback(), false);
+    const Robot own(sim_->options().serial_number, test::kLoopback, false);
     device = std::make_unique<Device>(own);
   }
   EXPECT_EQ(device->list().size(), 3U);

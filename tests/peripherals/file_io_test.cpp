@@ -13,7 +13,8 @@
 #include <stdexcept>
 
 #include "client/robot_service_commands.hpp"
-#include "peripheral_rig.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 #include "wait_until.hpp"
 #include "zantic/sim/file_store.hpp"
 
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace robot_command = uvo_impl::robot_command;
-using test::ExpectThrowWithMessage;
+using test::MessageOf;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -46,7 +47,7 @@ std::vector<std::string> Tree(const fs::path& root) {
   return paths;
 }
 
-class FileIOAgainstSim : public test::PeripheralSuite {
+class FileIOAgainstSim : public test::SimRobotSuite {
  protected:
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -55,14 +56,14 @@ class FileIOAgainstSim : public test::PeripheralSuite {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    PeripheralSuite::TearDown();
+    SimRobotSuite::TearDown();
     fs::remove_all(dir_);
   }
 
   // A file of the robot's store, or an empty list.
   static Bytes Stored(sim::FileStore sim::SimState::*store, const std::string& name) {
     Bytes bytes;
-    sim().WithState([&](sim::SimState& state) {
+    sim_->WithState([&](sim::SimState& state) {
       if (const Bytes* found = (state.*store).Find(name)) {
         bytes = *found;
       }
@@ -71,16 +72,16 @@ class FileIOAgainstSim : public test::PeripheralSuite {
   }
 
   static void Store(sim::FileStore sim::SimState::*store, const std::string& name, Bytes bytes) {
-    sim().WithState([&](sim::SimState& state) { (state.*store).Put(name, std::move(bytes)); });
+    sim_->WithState([&](sim::SimState& state) { (state.*store).Put(name, std::move(bytes)); });
   }
 
-  static std::string DescriptionName() { return robot().info().serial_num + ".urdf"; }
+  static std::string DescriptionName() { return robot_->info().serial_num + ".urdf"; }
 
   fs::path dir_;
 };
 
 TEST_F(FileIOAgainstSim, ListsAndDownloadsOfTrajectoryFiles) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   Store(&sim::SimState::trajectories, "empty.traj", {});
   const auto listed = file_io.traj_files_list();
   EXPECT_NE(std::find(listed.begin(), listed.end(), "approach.traj"), listed.end());
@@ -100,41 +101,38 @@ TEST_F(FileIOAgainstSim, ListsAndDownloadsOfTrajectoryFiles) {
 }
 
 TEST_F(FileIOAgainstSim, AnUnlistedFileIsRefusedAfterTheListRequestAlone) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   const std::uint64_t before = TotalRequests();
   const std::size_t lists = Requests(robot_command::kTrajFileList).size();
-  ExpectThrowWithMessage<std::invalid_argument>(
-      [&] { file_io.DownloadTrajFile("Approach.traj", dir_.string()); },
-      "[zantic::uvo::FileIO::DownloadTrajFile] The specified trajectory file [Approach.traj] does not exist");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.DownloadTrajFile("Approach.traj", dir_.string()); }),
+            "[zantic::uvo::FileIO::DownloadTrajFile] The specified trajectory file [Approach.traj] does not exist");
   EXPECT_EQ(TotalRequests(), before + 1);
   EXPECT_EQ(Requests(robot_command::kTrajFileList).size(), lists + 1);
-  ExpectThrowWithMessage<std::invalid_argument>(
-      [&] { file_io.DownloadProject("dem", dir_.string()); },
-      "[zantic::uvo::FileIO::DownloadProject] The specified project [dem] does not exist");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.DownloadProject("dem", dir_.string()); }),
+            "[zantic::uvo::FileIO::DownloadProject] The specified project [dem] does not exist");
   EXPECT_TRUE(Tree(dir_).empty());
 
   faults().SetFailure(robot_command::kTrajFileList, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { (void)file_io.DownloadTrajFile("approach.traj"); },
-                                             "[zantic::uvo::FileIO::traj_files_list] No reply from the robot");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)file_io.DownloadTrajFile("approach.traj"); }),
+            "[zantic::uvo::FileIO::traj_files_list] No reply from the robot");
 }
 
 TEST_F(FileIOAgainstSim, ADownloadWithAWrongCrcOrNameLeavesNoFile) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   const fs::path save_dir = dir_ / "out";
   for (const auto malformed : {sim::MalformedReply::kWrongFirstInteger, sim::MalformedReply::kWrongFirstText}) {
     faults().SetMalformed(robot_command::kDownloadTrajFile, malformed);
-    ExpectThrowWithMessage<std::runtime_error>(
-        [&] { file_io.DownloadTrajFile("approach.traj", save_dir.string()); },
-        "[zantic::uvo::FileIO::DownloadTrajFile] Failed to download trajectory file [approach.traj]");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadTrajFile("approach.traj", save_dir.string()); }),
+              "[zantic::uvo::FileIO::DownloadTrajFile] Failed to download trajectory file [approach.traj]");
     EXPECT_FALSE(fs::exists(save_dir));
   }
 }
 
 TEST_F(FileIOAgainstSim, ADownloadSucceedsOnlyWhenTheFileIsWrittenWhole) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   Store(&sim::SimState::trajectories, "full", Bytes(64, 'x'));
-  ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadTrajFile("full", "/dev"); },
-                                             "[zantic::uvo::FileIO::DownloadTrajFile] Failed to save file [/dev/full]");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadTrajFile("full", "/dev"); }),
+            "[zantic::uvo::FileIO::DownloadTrajFile] Failed to save file [/dev/full]");
 
   WriteLocal(dir_ / "plain", {'a'});
   try {
@@ -150,7 +148,7 @@ TEST_F(FileIOAgainstSim, ADownloadSucceedsOnlyWhenTheFileIsWrittenWhole) {
 }
 
 TEST_F(FileIOAgainstSim, AnUploadedFileReadsBackWithItsCrc) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   Bytes bytes(4096);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -166,26 +164,25 @@ TEST_F(FileIOAgainstSim, AnUploadedFileReadsBackWithItsCrc) {
   EXPECT_EQ(Bytes(text.begin(), text.end()), bytes);
 
   faults().SetFailure(robot_command::kUploadTrajFile, true);
-  ExpectThrowWithMessage<std::runtime_error>(
-      [&] { file_io.UploadTrajFile(dir_.string(), "up.traj"); },
+  EXPECT_EQ(
+      MessageOf<std::runtime_error>([&] { file_io.UploadTrajFile(dir_.string(), "up.traj"); }),
       "[zantic::uvo::FileIO::UploadTrajFile] Failed to upload trajectory file [" + (dir_ / "up.traj").string() + "]");
 }
 
 TEST_F(FileIOAgainstSim, AnUploadSourceIsCheckedBeforeItIsRead) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   fs::create_directories(dir_ / "folder.traj");
   std::ofstream(dir_ / "over.traj").close();
   fs::resize_file(dir_ / "over.traj", 1000001);
   const std::string tag = "[zantic::uvo::FileIO::UploadTrajFile] ";
   const std::uint64_t before = TotalRequests();
   for (const std::string name : {"folder.traj", "missing.traj"}) {
-    ExpectThrowWithMessage<std::invalid_argument>(
-        [&] { file_io.UploadTrajFile(dir_.string(), name); },
-        tag + "Failed to load trajectory file [" + (dir_ / name).string() + "]");
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.UploadTrajFile(dir_.string(), name); }),
+              tag + "Failed to load trajectory file [" + (dir_ / name).string() + "]");
   }
-  ExpectThrowWithMessage<std::length_error>([&] { file_io.UploadTrajFile(dir_.string(), "over.traj"); },
-                                            tag + "Size of the trajectory file [" + (dir_ / "over.traj").string() +
-                                                "] has exceeded limit (1000001/1000000 bytes)");
+  EXPECT_EQ(MessageOf<std::length_error>([&] { file_io.UploadTrajFile(dir_.string(), "over.traj"); }),
+            tag + "Size of the trajectory file [" + (dir_ / "over.traj").string() +
+                "] has exceeded limit (1000001/1000000 bytes)");
   EXPECT_EQ(TotalRequests(), before) << "nothing sent";
 
   Bytes limit(1000000, 'a');
@@ -196,7 +193,7 @@ TEST_F(FileIOAgainstSim, AnUploadSourceIsCheckedBeforeItIsRead) {
 }
 
 TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   const fs::path project = dir_ / "cell";
   fs::create_directories(project);
   WriteLocal(project / "cell.proj", {'P'});
@@ -217,30 +214,29 @@ TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
   EXPECT_EQ(fs::file_size(dir_ / "back" / "cell" / ".project"), 0U);
 
   fs::remove(project / "cell.plan");
-  ExpectThrowWithMessage<std::invalid_argument>(
-      [&] { file_io.UploadProject(project.string()); },
+  EXPECT_EQ(
+      MessageOf<std::invalid_argument>([&] { file_io.UploadProject(project.string()); }),
       "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / "cell.plan").string() + "]");
   EXPECT_EQ(Requests(robot_command::kUploadProject).back().text, "cell.proj") << "the first file went before";
   // With a trailing '/' the project's name is empty.
-  ExpectThrowWithMessage<std::invalid_argument>(
-      [&] { file_io.UploadProject(project.string() + "/"); },
-      "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / ".proj").string() + "]");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.UploadProject(project.string() + "/"); }),
+            "[zantic::uvo::FileIO::UploadProject] Failed to load project file [" + (project / ".proj").string() + "]");
 }
 
 TEST_F(FileIOAgainstSim, AProjectIsUploadedOnlyInIdleMode) {
-  FileIO file_io(robot());
-  sim().WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kNrtPlanExecution); });
-  ASSERT_TRUE(zantic::test::WaitUntil([] { return robot().mode() == Mode::NRT_PLAN_EXECUTION; }));
+  FileIO file_io(*robot_);
+  sim_->WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kNrtPlanExecution); });
+  ASSERT_TRUE(zantic::test::WaitUntil([] { return robot_->mode() == Mode::NRT_PLAN_EXECUTION; }));
   const std::uint64_t before = TotalRequests();
-  ExpectThrowWithMessage<std::logic_error>([&] { file_io.UploadProject((dir_ / "missing").string()); },
-                                           "[zantic::uvo::FileIO::UploadProject] Robot is not in IDLE mode");
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { file_io.UploadProject((dir_ / "missing").string()); }),
+            "[zantic::uvo::FileIO::UploadProject] Robot is not in IDLE mode");
   EXPECT_EQ(TotalRequests(), before);
-  sim().WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
-  ASSERT_TRUE(zantic::test::WaitUntil([] { return robot().mode() == Mode::IDLE; }));
+  sim_->WithState([](sim::SimState& state) { state.SwitchMode(sim::modes::kIdle); });
+  ASSERT_TRUE(zantic::test::WaitUntil([] { return robot_->mode() == Mode::IDLE; }));
 }
 
 TEST_F(FileIOAgainstSim, CollisionMeshesAreSavedUnderTheirLinkNames) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   const fs::path save_dir = dir_ / "meshes";
   file_io.DownloadCollisionMesh(save_dir.string());
   EXPECT_EQ(LastRequest(robot_command::kDownloadRobotDescription).text, DescriptionName());
@@ -262,16 +258,16 @@ TEST_F(FileIOAgainstSim, CollisionMeshesAreSavedUnderTheirLinkNames) {
   }
 
   faults().SetFailure(robot_command::kDownloadCollisionMesh, true);
-  ExpectThrowWithMessage<std::runtime_error>(
-      [&] { file_io.DownloadCollisionMesh(save_dir.string()); },
+  EXPECT_EQ(
+      MessageOf<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); }),
       "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to download mesh file [generic_arm7/meshes/link8.stl]");
   faults().SetFailure(robot_command::kDownloadRobotDescription, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); },
-                                             "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to obtain URDF");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); }),
+            "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to obtain URDF");
 }
 
 TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnythingIsWritten) {
-  FileIO file_io(robot());
+  FileIO file_io(*robot_);
   const Bytes original = Stored(&sim::SimState::descriptions, DescriptionName());
   ASSERT_FALSE(original.empty());
   const fs::path parent = dir_ / "parent";
@@ -288,9 +284,9 @@ TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnyth
         "</robot>";
     Store(&sim::SimState::descriptions, DescriptionName(), Bytes(urdf.begin(), urdf.end()));
     const std::size_t mesh_requests = Requests(robot_command::kDownloadCollisionMesh).size();
-    ExpectThrowWithMessage<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); },
-                                               "[zantic::uvo::FileIO::DownloadCollisionMesh] Invalid link contained "
-                                               "in URDF");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); }),
+              "[zantic::uvo::FileIO::DownloadCollisionMesh] Invalid link contained "
+              "in URDF");
     EXPECT_EQ(Requests(robot_command::kDownloadCollisionMesh).size(), mesh_requests) << name;
     EXPECT_EQ(Tree(dir_), (std::vector<std::string>{"parent"})) << name;
   }

@@ -11,24 +11,25 @@
 #include <stdexcept>
 
 #include "client/robot_service_commands.hpp"
-#include "peripheral_rig.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 #include "wait_until.hpp"
 
 namespace zantic::uvo {
 namespace {
 
 namespace robot_command = uvo_impl::robot_command;
-using test::ExpectThrowWithMessage;
+using test::MessageOf;
 using zantic::test::WaitUntil;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::string kName = "SimGripper";
 
-class GripperAgainstSim : public test::PeripheralSuite {
+class GripperAgainstSim : public test::SimRobotSuite {
  protected:
   void TearDown() override {
-    PeripheralSuite::TearDown();
-    sim().WithState([](sim::SimState& state) {
+    SimRobotSuite::TearDown();
+    sim_->WithState([](sim::SimState& state) {
       for (const std::string& name : state.devices.Names()) {
         state.devices.SetEnabled(name, false);
       }
@@ -37,7 +38,7 @@ class GripperAgainstSim : public test::PeripheralSuite {
 
   static bool SimEnabled(const std::string& name) {
     bool enabled = false;
-    sim().WithState([&](sim::SimState& state) { enabled = state.devices.Status(name)->first; });
+    sim_->WithState([&](sim::SimState& state) { enabled = state.devices.Status(name)->first; });
     return enabled;
   }
 
@@ -61,7 +62,7 @@ class GripperAgainstSim : public test::PeripheralSuite {
 };
 
 TEST_F(GripperAgainstSim, EnableInitMoveGraspStopAndDisable) {
-  Gripper gripper(robot());
+  Gripper gripper(*robot_);
   EXPECT_EQ(gripper.params().name, "");
 
   gripper.Enable(kName);
@@ -113,7 +114,7 @@ TEST_F(GripperAgainstSim, EnableInitMoveGraspStopAndDisable) {
 }
 
 TEST_F(GripperAgainstSim, StateChecksComeBeforeAnyRequestOrRangeCheck) {
-  Gripper gripper(robot());
+  Gripper gripper(*robot_);
   const std::vector<std::pair<std::string, std::function<void()>>> actions{
       {"Disable", [&] { gripper.Disable(); }}, {"Init", [&] { gripper.Init(); }},
       {"Grasp", [&] { gripper.Grasp(-1.0); }}, {"Move", [&] { gripper.Move(-1.0, kNaN, 1e9); }},
@@ -121,18 +122,17 @@ TEST_F(GripperAgainstSim, StateChecksComeBeforeAnyRequestOrRangeCheck) {
   };
   const std::uint64_t before = TotalRequests();
   for (const auto& [action, call] : actions) {
-    ExpectThrowWithMessage<std::logic_error>(call, "[zantic::uvo::Gripper::" + action + "] No gripper enabled");
+    EXPECT_EQ(MessageOf<std::logic_error>(call), "[zantic::uvo::Gripper::" + action + "] No gripper enabled");
   }
-  ExpectThrowWithMessage<std::invalid_argument>(
-      [&] { gripper.Enable("SimCamera"); },
-      "[zantic::uvo::Gripper::Enable] The specified gripper [SimCamera] does not exist");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { gripper.Enable("SimCamera"); }),
+            "[zantic::uvo::Gripper::Enable] The specified gripper [SimCamera] does not exist");
   EXPECT_EQ(TotalRequests(), before);
 
   gripper.Enable(kName);
   const std::uint64_t enabled = TotalRequests();
   for (const std::string& name : {kName, std::string("SimSensor")}) {
-    ExpectThrowWithMessage<std::logic_error>(
-        [&] { gripper.Enable(name); },
+    EXPECT_EQ(
+        MessageOf<std::logic_error>([&] { gripper.Enable(name); }),
         "[zantic::uvo::Gripper::Enable] Gripper [SimGripper] is currently enabled and needs to be disabled before "
         "another gripper can be enabled");
   }
@@ -140,7 +140,7 @@ TEST_F(GripperAgainstSim, StateChecksComeBeforeAnyRequestOrRangeCheck) {
 }
 
 TEST_F(GripperAgainstSim, ValuesOutsideTheirRangeOrNaNAreRefusedUnsent) {
-  Gripper gripper(robot());
+  Gripper gripper(*robot_);
   gripper.Enable(kName);
   struct Case {
     std::string action;
@@ -159,8 +159,8 @@ TEST_F(GripperAgainstSim, ValuesOutsideTheirRangeOrNaNAreRefusedUnsent) {
   };
   const std::uint64_t before = TotalRequests();
   for (const Case& c : cases) {
-    ExpectThrowWithMessage<std::invalid_argument>(c.call, "[zantic::uvo::Gripper::" + c.action + "] Input parameter [" +
-                                                              c.parameter + "] is outside the valid range");
+    EXPECT_EQ(MessageOf<std::invalid_argument>(c.call), "[zantic::uvo::Gripper::" + c.action + "] Input parameter [" +
+                                                            c.parameter + "] is outside the valid range");
   }
   EXPECT_EQ(TotalRequests(), before);
 
@@ -171,45 +171,45 @@ TEST_F(GripperAgainstSim, ValuesOutsideTheirRangeOrNaNAreRefusedUnsent) {
 }
 
 TEST_F(GripperAgainstSim, ADeviceWithoutGripperLimitsStaysEnabledUntilDisabled) {
-  Gripper gripper(robot());
-  ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Enable("SimSensor"); },
-                                             "[zantic::uvo::Gripper::Enable] Failed to parse gripper parameters");
+  Gripper gripper(*robot_);
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { gripper.Enable("SimSensor"); }),
+            "[zantic::uvo::Gripper::Enable] Failed to parse gripper parameters");
   EXPECT_TRUE(SimEnabled("SimSensor"));
   EXPECT_EQ(gripper.params().name, "SimSensor");
-  ExpectThrowWithMessage<std::logic_error>([&] { gripper.Enable(kName); },
-                                           "[zantic::uvo::Gripper::Enable] Gripper [SimSensor] is currently enabled "
-                                           "and needs to be disabled before another gripper can be enabled");
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { gripper.Enable(kName); }),
+            "[zantic::uvo::Gripper::Enable] Gripper [SimSensor] is currently enabled "
+            "and needs to be disabled before another gripper can be enabled");
   gripper.Disable();
   EXPECT_FALSE(SimEnabled("SimSensor"));
 
   faults().SetFailure(robot_command::kDeviceParamNames, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Enable(kName); },
-                                             "[zantic::uvo::Gripper::Enable] Failed to fetch gripper parameters");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { gripper.Enable(kName); }),
+            "[zantic::uvo::Gripper::Enable] Failed to fetch gripper parameters");
   EXPECT_EQ(gripper.params().name, "");
   gripper.Disable();
   EXPECT_FALSE(SimEnabled(kName));
 }
 
 TEST_F(GripperAgainstSim, FailedRequestsAreToldInTermsOfTheGripper) {
-  Gripper gripper(robot());
+  Gripper gripper(*robot_);
   faults().SetFailure(robot_command::kEnableDevice, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Enable(kName); },
-                                             "[zantic::uvo::Gripper::Enable] Failed to deliver the request");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { gripper.Enable(kName); }),
+            "[zantic::uvo::Gripper::Enable] Failed to deliver the request");
   EXPECT_EQ(gripper.params().name, "");
   faults().Clear();
 
   gripper.Enable(kName);
-  sim().WithState([](sim::SimState& state) { state.devices.SetEnabled(kName, false); });
-  ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Grasp(10.0); },
-                                             "[zantic::uvo::Gripper::Grasp] Failed to deliver the request");
+  sim_->WithState([](sim::SimState& state) { state.devices.SetEnabled(kName, false); });
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { gripper.Grasp(10.0); }),
+            "[zantic::uvo::Gripper::Grasp] Failed to deliver the request");
   faults().SetFailure(robot_command::kEnableDevice, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { gripper.Disable(); },
-                                             "[zantic::uvo::Gripper::Disable] Failed to deliver the request");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { gripper.Disable(); }),
+            "[zantic::uvo::Gripper::Disable] Failed to deliver the request");
   EXPECT_EQ(gripper.params().name, kName) << "still enabled";
 
   faults().SetFailure(robot_command::kDeviceList, true);
-  ExpectThrowWithMessage<std::runtime_error>([&] { Gripper refused(robot()); },
-                                             "[zantic::uvo::Device] Failed to initialize device list");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { Gripper refused(*robot_); }),
+            "[zantic::uvo::Device] Failed to initialize device list");
 }
 
 }  // namespace

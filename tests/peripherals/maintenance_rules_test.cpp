@@ -15,7 +15,7 @@
 namespace zantic::uvo_impl {
 namespace {
 
-using uvo::test::MessageOf;
+using zantic::test::MessageOf;
 
 uvo::PtpConfig Config(int port, const std::string& time_zone) {
   uvo::PtpConfig config;

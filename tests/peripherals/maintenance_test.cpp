@@ -13,9 +13,10 @@
 
 #include "base/logger.hpp"
 #include "client/uvo_client.hpp"
-#include "peripheral_sim_fixture.hpp"
+#include "message_of.hpp"
 #include "peripherals/calibration_wait.hpp"
 #include "peripherals/torque_sensor_calibration.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -35,21 +36,19 @@ std::size_t RebootWarnings() {
   }));
 }
 
-class MaintenanceTest : public test::PeripheralSimSuite {
+class MaintenanceTest : public test::SimRobotSuite {
  protected:
   static void SetUpTestSuite() {
-    StartRobot(sim::SimOptions{});
+    StartRobot();
     client_ = std::make_shared<uvo_impl::UVOClient>(test::kLoopback, false);
     client_->connect(sim_->options().serial_number, false);
   }
   static void TearDownTestSuite() {
     client_.reset();
-    PeripheralSimSuite::TearDownTestSuite();
+    SimRobotSuite::TearDownTestSuite();
   }
   void TearDown() override {
-    PeripheralSimSuite::TearDown();
-    sim_->SetBusy(std::nullopt);
-    sim_->PauseRealtimeStates(false);
+    SimRobotSuite::TearDown();
     sim_->WithState([](sim::SimState& state) { state.ptp = sim::PtpSettings{}; });
   }
 

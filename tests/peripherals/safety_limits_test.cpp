@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-using uvo::test::MessageOf;
+using zantic::test::MessageOf;
 
 TEST(SafetyDefaults, AreTheModelTablesConvertedExactlyAsDegreesOver180TimesPi) {
   const uvo::SafetyLimits dawnreach = DefaultSafetyLimits(RobotModel::DAWNREACH, 3);

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "peripheral_sim_fixture.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -25,10 +26,8 @@ constexpr double kPi = 3.141592653589793;
 
 std::vector<float> AsFloats(const std::vector<double>& values) { return {values.begin(), values.end()}; }
 
-class SafetyOnVarno4 : public test::PeripheralSimSuite {
+class SafetyOnVarno4 : public test::SimRobotSuite {
  protected:
-  static void SetUpTestSuite() { StartRobot(sim::SimOptions{}); }
-
   Safety safety_{*robot_, kPassword};
 };
 
@@ -108,7 +107,7 @@ TEST_F(SafetyOnVarno4, AFailedRequestIsReportedAsNotDelivered) {
 
 // A Dawnreach arm of 3 joints on one external axis: the defaults cover the
 // arm, the limits in force leave the axis out.
-class SafetyOnDawnreachWithAxis : public test::PeripheralSimSuite {
+class SafetyOnDawnreachWithAxis : public test::SimRobotSuite {
  protected:
   static void SetUpTestSuite() {
     sim::SimOptions options;

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "peripheral_sim_fixture.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -21,11 +22,10 @@ using namespace std::chrono_literals;
 using test::MessageOf;
 using Commands = std::vector<std::uint16_t>;
 
-class ToolTest : public test::PeripheralSimSuite {
+class ToolTest : public test::SimRobotSuite {
  protected:
-  static void SetUpTestSuite() { StartRobot(sim::SimOptions{}); }
   void TearDown() override {
-    PeripheralSimSuite::TearDown();
+    SimRobotSuite::TearDown();
     sim_->WithState([](sim::SimState& state) { state.tools = sim::ToolBox(); });
   }
 

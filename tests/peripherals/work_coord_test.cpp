@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "peripheral_sim_fixture.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
@@ -18,11 +19,10 @@ namespace {
 using test::MessageOf;
 using Commands = std::vector<std::uint16_t>;
 
-class WorkCoordTest : public test::PeripheralSimSuite {
+class WorkCoordTest : public test::SimRobotSuite {
  protected:
-  static void SetUpTestSuite() { StartRobot(sim::SimOptions{}); }
   void TearDown() override {
-    PeripheralSimSuite::TearDown();
+    SimRobotSuite::TearDown();
     sim_->WithState([](sim::SimState& state) {
       state.work_coords.Remove("fixture");
       state.work_coords.Remove("Fixture");

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "robot_rig.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
 using namespace std::chrono_literals;
-using test::ExpectThrowsWith;
+using test::MessageOf;
 using zantic::test::WaitUntil;
 
 constexpr std::uint16_t kSwitchModeCmd = 7;
 
-class ControlModes : public test::RobotRig {
+class ControlModes : public test::SimRobotSuite {
  protected:
   // The modes requested since `before` requests of command 7.
   static std::vector<std::int32_t> ModesRequestedSince(std::size_t before) {
@@ -46,8 +47,8 @@ TEST_F(ControlModes, SwitchModePassesThroughIdleUnlessItStartsThere) {
       {sim::modes::kAutoRecovery, Mode::NRT_SUPER_PRIMITIVE, {1, 11}},
   };
   for (const Row& row : rows) {
-    PutInMode(row.from);
-    const std::size_t before = Requests(kSwitchModeCmd);
+    EnterMode(row.from);
+    const std::size_t before = Requests(kSwitchModeCmd).size();
     robot_->SwitchMode(row.to);
     EXPECT_EQ(ModesRequestedSince(before), row.requested) << "from " << row.from;
     EXPECT_EQ(sim_->mode(), static_cast<std::int16_t>(row.to)) << "from " << row.from;
@@ -58,10 +59,10 @@ TEST_F(ControlModes, SwitchModePassesThroughIdleUnlessItStartsThere) {
 }
 
 TEST_F(ControlModes, SwitchModeGoesOnAfter700MsWhenTheArmKeepsMoving) {
-  PutInMode(sim::modes::kRtJointPosition);
+  EnterMode(sim::modes::kRtJointPosition);
   sim_->WithState([](sim::SimState& state) { state.joints.KeepMoving(true); });
   ASSERT_TRUE(WaitUntil([] { return !robot_->stopped(); }));
-  const std::size_t before = Requests(kSwitchModeCmd);
+  const std::size_t before = Requests(kSwitchModeCmd).size();
 
   robot_->SwitchMode(Mode::RT_JOINT_POSITION);
 
@@ -75,18 +76,18 @@ TEST_F(ControlModes, SwitchModeGoesOnAfter700MsWhenTheArmKeepsMoving) {
 }
 
 TEST_F(ControlModes, SwitchModeRefusesBeforeSendingAnything) {
-  const std::size_t before = Requests(kSwitchModeCmd);
+  const std::size_t before = Requests(kSwitchModeCmd).size();
   for (const Mode invalid : {Mode::UNKNOWN, static_cast<Mode>(12), static_cast<Mode>(-1)}) {
-    ExpectThrowsWith<std::invalid_argument>([invalid] { robot_->SwitchMode(invalid); },
-                                            "[zantic::uvo::Robot::SwitchMode] Invalid control mode input");
+    EXPECT_EQ(MessageOf<std::invalid_argument>([invalid] { robot_->SwitchMode(invalid); }),
+              "[zantic::uvo::Robot::SwitchMode] Invalid control mode input");
   }
   sim::StatusWords not_enabled;
   not_enabled.primary = sim::kPrimaryCategory1Stop;
   SetStatus(not_enabled, [] { return robot_->operational_status() == OperationalStatus::NOT_ENABLED; });
   // Unlike the motion commands, a logic error here.
-  ExpectThrowsWith<std::logic_error>([] { robot_->SwitchMode(Mode::RT_JOINT_POSITION); },
-                                     "[zantic::uvo::Robot::SwitchMode] Robot is not operational: Not enabled");
-  EXPECT_EQ(Requests(kSwitchModeCmd), before);
+  EXPECT_EQ(MessageOf<std::logic_error>([] { robot_->SwitchMode(Mode::RT_JOINT_POSITION); }),
+            "[zantic::uvo::Robot::SwitchMode] Robot is not operational: Not enabled");
+  EXPECT_EQ(Requests(kSwitchModeCmd).size(), before);
 }
 
 TEST_F(ControlModes, ALiteInstanceSwitchesWhateverTheStatus) {
@@ -94,34 +95,34 @@ TEST_F(ControlModes, ALiteInstanceSwitchesWhateverTheStatus) {
   Robot lite(sim_->options().serial_number, {"127.0.0.1"}, false, true);
   ASSERT_TRUE(WaitUntil([&] { return lite.mode() == Mode::IDLE; }));
   EXPECT_EQ(lite.operational_status(), OperationalStatus::SYSTEM_BOOTING);
-  const std::size_t before = Requests(kSwitchModeCmd);
+  const std::size_t before = Requests(kSwitchModeCmd).size();
   lite.SwitchMode(Mode::RT_JOINT_POSITION);
   EXPECT_EQ(ModesRequestedSince(before), std::vector<std::int32_t>{5});
 }
 
 TEST_F(ControlModes, FailedRequestsNameTheModeThatWasNotReached) {
   sim_->faults(sim::Service::kUvo).SetFailure(kSwitchModeCmd, true);
-  ExpectThrowsWith<std::runtime_error>([] { robot_->SwitchMode(Mode::RT_JOINT_TORQUE); },
-                                       "[zantic::uvo::Robot::SwitchMode] Failed to switch control mode to "
-                                       "[RT_JOINT_TORQUE]");
-  PutInMode(sim::modes::kRtJointTorque);
-  ExpectThrowsWith<std::runtime_error>([] { robot_->SwitchMode(Mode::RT_JOINT_TORQUE); },
-                                       "[zantic::uvo::Robot::SwitchMode] Failed to switch control mode to IDLE");
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->SwitchMode(Mode::RT_JOINT_TORQUE); }),
+            "[zantic::uvo::Robot::SwitchMode] Failed to switch control mode to "
+            "[RT_JOINT_TORQUE]");
+  EnterMode(sim::modes::kRtJointTorque);
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->SwitchMode(Mode::RT_JOINT_TORQUE); }),
+            "[zantic::uvo::Robot::SwitchMode] Failed to switch control mode to IDLE");
 }
 
 TEST_F(ControlModes, StopSwitchesToIdleButSendsNothingInAFault) {
-  PutInMode(sim::modes::kNrtJointPosition);
-  const std::size_t before = Requests(kSwitchModeCmd);
+  EnterMode(sim::modes::kNrtJointPosition);
+  const std::size_t before = Requests(kSwitchModeCmd).size();
   robot_->Stop();
   EXPECT_EQ(ModesRequestedSince(before), std::vector<std::int32_t>{1});
 
-  PutInMode(sim::modes::kNrtJointPosition);
+  EnterMode(sim::modes::kNrtJointPosition);
   sim::StatusWords fault;
   fault.secondary = 14;
   SetStatus(fault, [] { return robot_->fault(); });
-  const std::size_t in_fault = Requests(kSwitchModeCmd);
+  const std::size_t in_fault = Requests(kSwitchModeCmd).size();
   robot_->Stop();
-  EXPECT_EQ(Requests(kSwitchModeCmd), in_fault);
+  EXPECT_EQ(Requests(kSwitchModeCmd).size(), in_fault);
   EXPECT_EQ(sim_->mode(), sim::modes::kNrtJointPosition);
 }
 
@@ -131,12 +132,10 @@ TEST(DawnreachControlModes, JointModesAreRefusedBeforeAnythingElse) {
   options.arm_joints = 3;
   sim::SimulatedRobot dawnreach(options);
   Robot lite(options.serial_number, {"127.0.0.1"}, false, true);
-  ExpectThrowsWith<std::invalid_argument>(
-      [&] { lite.SwitchMode(Mode::NRT_JOINT_POSITION); },
-      "[zantic::uvo::Robot::SwitchMode] Control mode [NRT_JOINT_POSITION] is not yet supported on Dawnreach");
-  ExpectThrowsWith<std::invalid_argument>(
-      [&] { lite.SwitchMode(Mode::RT_JOINT_TORQUE); },
-      "[zantic::uvo::Robot::SwitchMode] Control mode [RT_JOINT_TORQUE] is not yet supported on Dawnreach");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { lite.SwitchMode(Mode::NRT_JOINT_POSITION); }),
+            "[zantic::uvo::Robot::SwitchMode] Control mode [NRT_JOINT_POSITION] is not yet supported on Dawnreach");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { lite.SwitchMode(Mode::RT_JOINT_TORQUE); }),
+            "[zantic::uvo::Robot::SwitchMode] Control mode [RT_JOINT_TORQUE] is not yet supported on Dawnreach");
   ASSERT_TRUE(WaitUntil([&] { return lite.mode() == Mode::IDLE; }));
   lite.SwitchMode(Mode::RT_CARTESIAN_MOTION_FORCE);
   EXPECT_EQ(dawnreach.mode(), sim::modes::kRtCartesianMotionForce);
@@ -187,7 +186,7 @@ TEST_F(AutoRecovery, BringsJointsBackInsideTheirLimitsAndWaitsForRest) {
   EnterRecovery(0.3, 0.25);
   const RobotInfo info = robot_->info();
   const std::vector<double> q = robot_->states().q;
-  const std::size_t before = Requests(kSwitchModeCmd);
+  const std::size_t before = Requests(kSwitchModeCmd).size();
   const std::uint64_t commands = MotionCommandsReceived();
 
   robot_->RunAutoRecovery();
@@ -221,9 +220,8 @@ TEST_F(AutoRecovery, RefusesStatesWithoutAPositionForEveryJoint) {
   ASSERT_TRUE(WaitUntil([] { return robot_->states().q.size() == 5; }));
   const std::size_t requests = sim_->log().Snapshot().total_requests;
   const std::uint64_t commands = MotionCommandsReceived();
-  ExpectThrowsWith<std::runtime_error>(
-      [] { robot_->RunAutoRecovery(); },
-      "[zantic::uvo::Robot::RunAutoRecovery] Joint positions or limits do not cover every joint of the robot");
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->RunAutoRecovery(); }),
+            "[zantic::uvo::Robot::RunAutoRecovery] Joint positions or limits do not cover every joint of the robot");
   EXPECT_EQ(sim_->log().Snapshot().total_requests, requests);
   EXPECT_EQ(MotionCommandsReceived(), commands);
 }
@@ -254,7 +252,7 @@ TEST_F(AutoRecovery, TheRestWaitEndsWhenTheRobotDisconnectsOrFails) {
     auto recovery = std::async(std::launch::async, [] { robot_->RunAutoRecovery(); });
     ASSERT_TRUE(AwaitCommandAfter(commands).has_value()) << row.what;
     row.spoil();
-    ExpectThrowsWith<std::runtime_error>([&] { recovery.get(); }, row.message);
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { recovery.get(); }), row.message);
     sim_->PauseRealtimeStates(false);
     sim_->SetStatusWords(sim::StatusWords{});
     ASSERT_TRUE(WaitUntil([] { return robot_->connected() && !robot_->fault(); }));

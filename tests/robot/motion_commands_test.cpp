@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "base/logger.hpp"
-#include "robot_rig.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
-using test::ExpectThrowsWith;
+using test::MessageOf;
 using zantic::test::WaitUntil;
 using MotionCommands = uvo_msgs::msg::MotionCommands;
 
@@ -60,12 +61,12 @@ void ExpectJointListsZeroExcept(const uvo_msgs::msg::JointCmd& joint,
   }
 }
 
-class MotionCommandsTest : public test::RobotRig {
+class MotionCommandsTest : public test::SimRobotSuite {
  protected:
   // Puts the robot in `mode`, makes `call` and returns the command that
   // arrived.
   static MotionCommands Sent(std::int16_t mode, const std::function<void()>& call) {
-    PutInMode(mode);
+    EnterMode(mode);
     const std::uint64_t before = MotionCommandsReceived();
     call();
     const auto command = AwaitCommandAfter(before);
@@ -254,7 +255,7 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
   };
   const MotionCommands before = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
   for (const Row& row : rows) {
-    PutInMode(row.mode);
+    EnterMode(row.mode);
     try {
       row.call();
       ADD_FAILURE() << "accepted: " << row.message;
@@ -282,16 +283,15 @@ TEST_F(MotionCommandsTest, EveryOperationRequiresAnOperationalRobotFirst) {
   };
   // The robot is in IDLE, where none of them applies: the status comes first.
   for (const auto& [name, call] : calls) {
-    ExpectThrowsWith<std::runtime_error>(
-        call, std::string("[zantic::uvo::Robot::") + name + "] Robot is not operational: Not enabled");
+    EXPECT_EQ(MessageOf<std::runtime_error>(call),
+              std::string("[zantic::uvo::Robot::") + name + "] Robot is not operational: Not enabled");
   }
 }
 
 TEST_F(MotionCommandsTest, ALiteInstanceStillChecksTheOperationalStatus) {
   Robot lite(sim_->options().serial_number, {"127.0.0.1"}, false, true);
-  ExpectThrowsWith<std::runtime_error>(
-      [&] { lite.StreamJointPosition(kPositions, kVelocities, kAccelerations); },
-      "[zantic::uvo::Robot::StreamJointPosition] Robot is not operational: System booting");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { lite.StreamJointPosition(kPositions, kVelocities, kAccelerations); }),
+            "[zantic::uvo::Robot::StreamJointPosition] Robot is not operational: System booting");
 }
 
 bool LoggedTimelinessWarning(std::size_t history_before) {
@@ -312,7 +312,7 @@ TEST_F(MotionCommandsTest, TheTimelinessWarningIsForVerboseInstancesOnly) {
   for (Robot* robot : {robot_.get(), &verbose}) {
     robot->SetTimelinessFailureLimit(0.0);
   }
-  PutInMode(sim::modes::kRtJointPosition);
+  EnterMode(sim::modes::kRtJointPosition);
   // The flag stays up for the second in which the late command counts.
   sim_->AddTimelinessFailures(1);
   ASSERT_TRUE(WaitUntil(

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 #include "zantic/sim/task_runner.hpp"
 
@@ -12,7 +13,7 @@ namespace zantic::uvo {
 namespace {
 
 using namespace std::chrono_literals;
-using test::ThrowsWith;
+using test::MessageOf;
 using zantic::test::WaitUntil;
 
 class RobotPlansTest : public test::SimRobotSuite {};
@@ -22,8 +23,8 @@ TEST_F(RobotPlansTest, PlanListAnswersInAnyMode) {
   EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
   EXPECT_EQ(robot_->plan_list(), sim::TaskRunner::StoredPlans());
   sim_->faults(sim::Service::kUvo).SetFailure(23, true);
-  EXPECT_THAT([] { (void)robot_->plan_list(); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::plan_list] No reply from the robot"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { (void)robot_->plan_list(); }),
+            "[zantic::uvo::Robot::plan_list] No reply from the robot");
 }
 
 TEST_F(RobotPlansTest, APlanRunsStepsAtItsBreakpointPausesAndStops) {
@@ -71,15 +72,15 @@ TEST_F(RobotPlansTest, AnIndexBeyondTheListThrowsAfterTheListRequestAlone) {
   const auto plans = static_cast<unsigned int>(sim::TaskRunner::StoredPlans().size());
   // The index is checked before the mode: IDLE does not matter yet.
   for (const unsigned int index : {plans, plans + 1, 4000000000U}) {
-    const std::uint64_t before = RequestsSoFar();
-    EXPECT_THAT([index] { robot_->ExecutePlan(index, false, false); }, ThrowsWith<std::invalid_argument>(message));
-    EXPECT_EQ(RequestsSoFar(), before + 1) << index;
+    const std::uint64_t before = TotalRequests();
+    EXPECT_EQ(MessageOf<std::invalid_argument>([index] { robot_->ExecutePlan(index, false, false); }), message);
+    EXPECT_EQ(TotalRequests(), before + 1) << index;
   }
   sim_->faults(sim::Service::kUvo).SetMalformed(23, sim::MalformedReply::kEmptyLists);
-  EXPECT_THAT([] { robot_->ExecutePlan(0U, false, false); }, ThrowsWith<std::invalid_argument>(message));
+  EXPECT_EQ(MessageOf<std::invalid_argument>([] { robot_->ExecutePlan(0U, false, false); }), message);
   sim_->faults(sim::Service::kUvo).SetFailure(23, true);
-  EXPECT_THAT([] { robot_->ExecutePlan(0U, false, false); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::plan_list] No reply from the robot"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->ExecutePlan(0U, false, false); }),
+            "[zantic::uvo::Robot::plan_list] No reply from the robot");
   EXPECT_TRUE(Requests(22).empty());
 }
 
@@ -99,25 +100,23 @@ TEST_F(RobotPlansTest, ChecksRefuseBeforeAnythingIsSent) {
   for (const Mode mode : {Mode::IDLE, Mode::NRT_PRIMITIVE_EXECUTION}) {
     EnterMode(mode);
     for (const auto& op : operations) {
-      const std::uint64_t before = RequestsSoFar();
-      EXPECT_THAT(op.call, ThrowsWith<std::logic_error>(std::string("[zantic::uvo::Robot::") + op.operation +
-                                                        "] Robot is not in an applicable control mode"));
-      EXPECT_EQ(RequestsSoFar(), before) << op.operation;
+      const std::uint64_t before = TotalRequests();
+      EXPECT_EQ(MessageOf<std::logic_error>(op.call),
+                std::string("[zantic::uvo::Robot::") + op.operation + "] Robot is not in an applicable control mode");
+      EXPECT_EQ(TotalRequests(), before) << op.operation;
     }
   }
   // Only ExecutePlan looks at the operational status, and before the mode.
   Disable();
-  const std::uint64_t before = RequestsSoFar();
-  EXPECT_THAT(
-      [] { robot_->ExecutePlan("PLAN-Inspect", false, false); },
-      ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled"));
+  const std::uint64_t before = TotalRequests();
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->ExecutePlan("PLAN-Inspect", false, false); }),
+            "[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled");
   EnterMode(Mode::NRT_PLAN_EXECUTION);
-  EXPECT_THAT(
-      [] { robot_->ExecutePlan("PLAN-Inspect", false, false); },
-      ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled"));
-  EXPECT_EQ(RequestsSoFar(), before);
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->ExecutePlan("PLAN-Inspect", false, false); }),
+            "[zantic::uvo::Robot::ExecutePlan] Robot is not operational: Not enabled");
+  EXPECT_EQ(TotalRequests(), before);
   robot_->SetBreakpointMode(false);
-  EXPECT_EQ(RequestsSoFar(), before + 1);
+  EXPECT_EQ(TotalRequests(), before + 1);
 }
 
 TEST_F(RobotPlansTest, RefusedRequestsRaiseTheOperationsMessages) {
@@ -141,12 +140,12 @@ TEST_F(RobotPlansTest, RefusedRequestsRaiseTheOperationsMessages) {
       {"[zantic::uvo::Robot::PausePlan] Failed to execute resume request", [] { robot_->PausePlan(false); }},
   };
   for (const auto& c : cases) {
-    EXPECT_THAT(c.call, ThrowsWith<std::runtime_error>(c.message));
+    EXPECT_EQ(MessageOf<std::runtime_error>(c.call), c.message);
   }
   EXPECT_EQ(Requests(25).size(), 1U);
   sim_->faults(sim::Service::kQel).SetFailure(3, true);
-  EXPECT_THAT([] { (void)robot_->plan_info(); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::plan_info] No reply from the robot"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { (void)robot_->plan_info(); }),
+            "[zantic::uvo::Robot::plan_info] No reply from the robot");
 }
 
 TEST_F(RobotPlansTest, BlockingReturnsNoEarlierThanTheWaitAfterTheReply) {
@@ -167,9 +166,8 @@ TEST_F(RobotPlansTest, ALiteInstanceSkipsOnlyTheOperationalCheck) {
   EXPECT_EQ(Requests(22).size(), 1U);
   EnterMode(Mode::IDLE);
   ASSERT_TRUE(WaitUntil([&] { return lite.mode() == Mode::IDLE; }));
-  EXPECT_THAT(
-      [&] { lite.ExecutePlan("PLAN-Inspect", false, false); },
-      ThrowsWith<std::logic_error>("[zantic::uvo::Robot::ExecutePlan] Robot is not in an applicable control mode"));
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { lite.ExecutePlan("PLAN-Inspect", false, false); }),
+            "[zantic::uvo::Robot::ExecutePlan] Robot is not in an applicable control mode");
   EXPECT_EQ(Requests(22).size(), 1U);
 }
 

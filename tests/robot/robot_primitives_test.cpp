@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
-using test::ThrowsWith;
+using test::MessageOf;
 using zantic::test::WaitUntil;
 using Params = std::map<std::string, ParamValue>;
 
@@ -57,14 +58,13 @@ TEST_F(RobotPrimitivesTest, TenThousandCharactersAreSentAndOneMoreIsRefused) {
   ASSERT_EQ(Requests(21).size(), 1U);
   EXPECT_EQ(Requests(21)[0].text, "P(s = " + fits + ")");
 
-  const std::uint64_t before = RequestsSoFar();
-  EXPECT_THAT(
-      [&] {
-        robot_->ExecutePrimitive("P", {{"s", fits + "x"}}, false);
-      },
-      ThrowsWith<std::length_error>("[zantic::uvo::Robot::ExecutePrimitive] Input map [input_params] is too "
-                                    "long to transmit (requires 10001/10000 bytes of bandwidth)"));
-  EXPECT_EQ(RequestsSoFar(), before);
+  const std::uint64_t before = TotalRequests();
+  EXPECT_EQ(MessageOf<std::length_error>([&] {
+              robot_->ExecutePrimitive("P", {{"s", fits + "x"}}, false);
+            }),
+            "[zantic::uvo::Robot::ExecutePrimitive] Input map [input_params] is too "
+            "long to transmit (requires 10001/10000 bytes of bandwidth)");
+  EXPECT_EQ(TotalRequests(), before);
 }
 
 TEST_F(RobotPrimitivesTest, PrimitiveChecksComeBeforeTheRequest) {
@@ -76,23 +76,21 @@ TEST_F(RobotPrimitivesTest, PrimitiveChecksComeBeforeTheRequest) {
   const std::string not_operational = "[zantic::uvo::Robot::ExecutePrimitive] Robot is not operational: Not enabled";
 
   EnterMode(Mode::NRT_PLAN_EXECUTION);
-  EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, false); }, ThrowsWith<std::logic_error>(not_applicable));
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { robot_->ExecutePrimitive("Home", good, false); }), not_applicable);
   EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
-  EXPECT_THAT(
-      [&] {
-        robot_->ExecutePrimitive("Home", {{"bad", only_ref_q_e}}, false);
-      },
-      ThrowsWith<std::invalid_argument>(
-          "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values"));
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] {
+              robot_->ExecutePrimitive("Home", {{"bad", only_ref_q_e}}, false);
+            }),
+            "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values");
   Disable();
-  EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, false); }, ThrowsWith<std::runtime_error>(not_operational));
-  EXPECT_EQ(RequestsSoFar(), 0U);
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { robot_->ExecutePrimitive("Home", good, false); }), not_operational);
+  EXPECT_EQ(TotalRequests(), 0U);
 
   sim_->SetStatusWords(sim::StatusWords{});
   ASSERT_TRUE(WaitUntil([] { return robot_->operational(); }));
   sim_->faults(sim::Service::kUvo).SetFailure(21, true);
-  EXPECT_THAT([&] { robot_->ExecutePrimitive("Home", good, true); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::ExecutePrimitive] Failed to deliver the request"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { robot_->ExecutePrimitive("Home", good, true); }),
+            "[zantic::uvo::Robot::ExecutePrimitive] Failed to deliver the request");
 }
 
 TEST_F(RobotPrimitivesTest, ARunningPrimitiveReportsItsStates) {
@@ -116,9 +114,8 @@ TEST_F(RobotPrimitivesTest, CorruptedStatesAreAskedForAgainUpToFiveTimes) {
   EXPECT_EQ(PrimitiveStateRequests(), 5U);
 
   faults.SpoilNext(kPrimitiveStates, sim::MalformedReply::kEmptyEntry, 6);
-  EXPECT_THAT([] { (void)robot_->primitive_states(); },
-              ThrowsWith<std::runtime_error>(
-                  "[zantic::uvo::Robot::primitive_states] Still received corrupted data after several attempts"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { (void)robot_->primitive_states(); }),
+            "[zantic::uvo::Robot::primitive_states] Still received corrupted data after several attempts");
   EXPECT_EQ(PrimitiveStateRequests(), 10U);
 
   faults.SpoilNext(kPrimitiveStates, sim::MalformedReply::kEmptyLists, 1);
@@ -126,8 +123,8 @@ TEST_F(RobotPrimitivesTest, CorruptedStatesAreAskedForAgainUpToFiveTimes) {
   EXPECT_EQ(PrimitiveStateRequests(), 11U);
 
   faults.SetFailure(kPrimitiveStates, true);
-  EXPECT_THAT([] { (void)robot_->primitive_states(); },
-              ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::primitive_states] No reply from the robot"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { (void)robot_->primitive_states(); }),
+            "[zantic::uvo::Robot::primitive_states] No reply from the robot");
 }
 
 TEST_F(RobotPrimitivesTest, GlobalVariablesAreReadAndSetInAnyMode) {
@@ -151,61 +148,56 @@ TEST_F(RobotPrimitivesTest, SetGlobalVariablesSendsNothingUnlessEveryNameIsKnown
   const std::string prefix = "[zantic::uvo::Robot::SetGlobalVariables] ";
   const struct {
     const char* what;
-    std::function<void()> call;
-    testing::Matcher<std::function<void()>> throws;
+    std::function<std::string()> thrown;
+    std::string message;
     std::size_t list_requests;
   } cases[] = {
-      {"empty map", [] { robot_->SetGlobalVariables({}); },
-       ThrowsWith<std::length_error>(prefix + "Input map [global_vars] is empty"), 0},
+      {"empty map", [] { return MessageOf<std::length_error>([] { robot_->SetGlobalVariables({}); }); },
+       prefix + "Input map [global_vars] is empty", 0},
       {"one unknown name",
        [] {
-         robot_->SetGlobalVariables({{"cycle_count", 1}, {"nope", 2}});
+         return MessageOf<std::invalid_argument>([] { robot_->SetGlobalVariables({{"cycle_count", 1}, {"nope", 2}}); });
        },
-       ThrowsWith<std::invalid_argument>(prefix + "The specified global variable [nope] does not exist"), 1},
+       prefix + "The specified global variable [nope] does not exist", 1},
       {"too long",
        [] {
-         robot_->SetGlobalVariables({{"station", std::string(10000 - 10 + 1, 's')}});
+         return MessageOf<std::length_error>([] {
+           robot_->SetGlobalVariables({{"station", std::string(10000 - 10 + 1, 's')}});
+         });
        },
-       ThrowsWith<std::length_error>(prefix +
-                                     "Input map [global_vars] is too long to transmit (requires 10001/10000 bytes of "
-                                     "bandwidth)"),
-       1},
+       prefix + "Input map [global_vars] is too long to transmit (requires 10001/10000 bytes of bandwidth)", 1},
   };
   for (const auto& c : cases) {
     sim_->log().Clear();
-    EXPECT_THAT(c.call, c.throws) << c.what;
+    EXPECT_EQ(c.thrown(), c.message) << c.what;
     EXPECT_EQ(Requests(11).size(), c.list_requests) << c.what;
-    EXPECT_EQ(RequestsSoFar(), c.list_requests) << c.what;
+    EXPECT_EQ(TotalRequests(), c.list_requests) << c.what;
   }
   // "station = " and 9990 characters are exactly 10000.
   robot_->SetGlobalVariables({{"station", std::string(10000 - 10, 's')}});
   EXPECT_EQ(Requests(12).back().text.size(), 10000U);
 
   sim_->faults(sim::Service::kUvo).SetFailure(12, true);
-  EXPECT_THAT(
-      [] {
-        robot_->SetGlobalVariables({{"station", std::string("x")}});
-      },
-      ThrowsWith<std::runtime_error>(prefix + "Failed to deliver the request"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([] {
+              robot_->SetGlobalVariables({{"station", std::string("x")}});
+            }),
+            prefix + "Failed to deliver the request");
   sim_->faults(sim::Service::kUvo).SetFailure(11, true);
-  EXPECT_THAT(
-      [] {
-        robot_->SetGlobalVariables({{"station", std::string("x")}});
-      },
-      ThrowsWith<std::runtime_error>("[zantic::uvo::Robot::global_variables] No reply from the robot"));
+  EXPECT_EQ(MessageOf<std::runtime_error>([] {
+              robot_->SetGlobalVariables({{"station", std::string("x")}});
+            }),
+            "[zantic::uvo::Robot::global_variables] No reply from the robot");
 }
 
 TEST_F(RobotPrimitivesTest, TheRobotsListDecidesWhichNamesExist) {
   const std::vector<std::pair<std::string, std::string>> kNoVariables;
   sim_->WithState([&](sim::SimState& state) { state.global_variables = sim::GlobalVariables(kNoVariables); });
   EXPECT_TRUE(robot_->global_variables().empty());
-  EXPECT_THAT(
-      [] {
-        robot_->SetGlobalVariables({{"cycle_count", 1}});
-      },
-      ThrowsWith<std::invalid_argument>(
-          "[zantic::uvo::Robot::SetGlobalVariables] The specified global variable [cycle_count] does not "
-          "exist"));
+  EXPECT_EQ(MessageOf<std::invalid_argument>([] {
+              robot_->SetGlobalVariables({{"cycle_count", 1}});
+            }),
+            "[zantic::uvo::Robot::SetGlobalVariables] The specified global variable [cycle_count] does not "
+            "exist");
 
   sim_->WithState([](sim::SimState& state) {
     state.global_variables = sim::GlobalVariables({{"speed", "1"}, {"speed", "2.5"}, {"mode", "fast"}});

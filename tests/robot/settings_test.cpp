@@ -11,12 +11,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "robot_rig.hpp"
+#include "message_of.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
-using test::ExpectThrowsWith;
+using test::MessageOf;
 using zantic::test::WaitUntil;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -56,24 +57,24 @@ Expected NotIdle(const std::string& operation) {
 
 std::vector<float> Floats(std::initializer_list<double> values) { return {values.begin(), values.end()}; }
 
-class Settings : public test::RobotRig {
+class Settings : public test::SimRobotSuite {
  protected:
   // Makes `call` in `mode` and checks what the robot received.
   static void Check(const std::string& row, std::int16_t mode, const std::function<void()>& call,
                     const Expected& expected) {
-    PutInMode(mode);
+    EnterMode(mode);
     const std::size_t before = sim_->log().Snapshot().total_requests;
     try {
       call();
       ASSERT_EQ(expected.error, nullptr) << row << ": accepted";
-      const auto request = LastRequest(expected.cmd);
-      ASSERT_TRUE(request.has_value()) << row;
+      ASSERT_FALSE(Requests(expected.cmd).empty()) << row;
+      const sim::RequestRecord request = LastRequest(expected.cmd);
       EXPECT_EQ(sim_->log().Snapshot().total_requests, before + 1) << row;
-      EXPECT_EQ(request->text, "") << row;
-      EXPECT_EQ(request->ints, expected.ints) << row;
-      EXPECT_EQ(request->floats, expected.floats) << row;
-      EXPECT_EQ(request->strings, expected.strings) << row;
-      EXPECT_EQ(request->refusal, "") << row;
+      EXPECT_EQ(request.text, "") << row;
+      EXPECT_EQ(request.ints, expected.ints) << row;
+      EXPECT_EQ(request.floats, expected.floats) << row;
+      EXPECT_EQ(request.strings, expected.strings) << row;
+      EXPECT_EQ(request.refusal, "") << row;
     } catch (const std::exception& error) {
       ASSERT_NE(expected.error, nullptr) << row << ": " << error.what();
       EXPECT_EQ(typeid(error), *expected.error) << row << ": " << error.what();
@@ -233,8 +234,8 @@ TEST_F(Settings, EachOperationSendsItsCommandOrRefuses) {
 
 TEST_F(Settings, AFailedRequestIsReported) {
   sim_->faults(sim::Service::kUvo).SetFailure(14, true);
-  ExpectThrowsWith<std::runtime_error>([] { robot_->SyncWithPositioner(true); },
-                                       "[zantic::uvo::Robot::SyncWithPositioner] Failed to deliver the request");
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->SyncWithPositioner(true); }),
+            "[zantic::uvo::Robot::SyncWithPositioner] Failed to deliver the request");
 }
 
 TEST_F(Settings, EnableNeedsAConnectionAndAReleasedEstop) {
@@ -247,11 +248,12 @@ TEST_F(Settings, EnableNeedsAConnectionAndAReleasedEstop) {
   sim::StatusWords estop = not_enabled;
   estop.flags[sim::kEstopFlag] = true;
   SetStatus(estop, [] { return !robot_->estop_released(); });
-  const std::size_t before = Requests(1);
-  ExpectThrowsWith<std::logic_error>([] { robot_->Enable(); }, "[zantic::uvo::Robot::Enable] E-stop is not released");
+  const std::size_t before = Requests(1).size();
+  EXPECT_EQ(MessageOf<std::logic_error>([] { robot_->Enable(); }),
+            "[zantic::uvo::Robot::Enable] E-stop is not released");
   Robot lite(sim_->options().serial_number, {"127.0.0.1"}, false, true);
-  ExpectThrowsWith<std::logic_error>([&] { lite.Enable(); }, "[zantic::uvo::Robot::Enable] Robot is not connected");
-  EXPECT_EQ(Requests(1), before);
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { lite.Enable(); }), "[zantic::uvo::Robot::Enable] Robot is not connected");
+  EXPECT_EQ(Requests(1).size(), before);
 }
 
 TEST_F(Settings, ClearFaultPollsOnceASecond) {
@@ -259,50 +261,50 @@ TEST_F(Settings, ClearFaultPollsOnceASecond) {
   fault.secondary = 14;
   // A timeout of 0 sends the request and returns at once, without looking.
   SetStatus(fault, [] { return robot_->fault(); });
-  const std::size_t before = Requests(2);
+  const std::size_t before = Requests(2).size();
   EXPECT_FALSE(robot_->ClearFault(0));
-  EXPECT_EQ(Requests(2), before + 1);
+  EXPECT_EQ(Requests(2).size(), before + 1);
   // The robot cleared the fault on request: seen at the first check.
   SetStatus(fault, [] { return robot_->fault(); });
   EXPECT_TRUE(robot_->ClearFault(2));
   // A fault that stays.
   SetStatus(fault, [] { return robot_->fault(); });
   auto cleared = std::async(std::launch::async, [] { return robot_->ClearFault(1); });
-  ASSERT_TRUE(WaitUntil([&] { return Requests(2) == before + 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return Requests(2).size() == before + 3; }));
   sim_->SetStatusWords(fault);
   EXPECT_FALSE(cleared.get());
 }
 
 // A medical robot whose faults take 1.5 s to clear.
-class MedicalRobotSettings : public test::RobotRig {
+class MedicalRobotSettings : public test::SimRobotSuite {
  protected:
   static void SetUpTestSuite() {
     sim::SimOptions options;
     options.serial_number = "Varno4M-SIM0003";
     options.fault_clear_delay = std::chrono::milliseconds(1500);
-    StartRig(options);
+    StartRobot(options);
   }
 };
 
 TEST_F(MedicalRobotSettings, BrakesOnlyWhileTheArmRests) {
   robot_->Brake(true);
-  ASSERT_TRUE(LastRequest(9).has_value());
-  EXPECT_EQ(LastRequest(9)->ints, std::vector<std::int32_t>{1});
+  ASSERT_FALSE(Requests(9).empty());
+  EXPECT_EQ(LastRequest(9).ints, std::vector<std::int32_t>{1});
   bool engaged = false;
   sim_->WithState([&](sim::SimState& state) { engaged = state.brakes_engaged; });
   EXPECT_TRUE(engaged);
 
   sim_->faults(sim::Service::kUvo).SetFailure(9, true);
-  ExpectThrowsWith<std::runtime_error>([] { robot_->Brake(false); },
-                                       "[zantic::uvo::Robot::Brake] Failed to release the robot brakes");
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->Brake(false); }),
+            "[zantic::uvo::Robot::Brake] Failed to release the robot brakes");
   sim_->faults(sim::Service::kUvo).Clear();
 
   sim_->WithState([](sim::SimState& state) { state.joints.KeepMoving(true); });
   ASSERT_TRUE(WaitUntil([] { return !robot_->stopped(); }));
-  const std::size_t before = Requests(9);
-  ExpectThrowsWith<std::logic_error>([] { robot_->Brake(false); },
-                                     "[zantic::uvo::Robot::Brake] Robot is not fully stopped");
-  EXPECT_EQ(Requests(9), before);
+  const std::size_t before = Requests(9).size();
+  EXPECT_EQ(MessageOf<std::logic_error>([] { robot_->Brake(false); }),
+            "[zantic::uvo::Robot::Brake] Robot is not fully stopped");
+  EXPECT_EQ(Requests(9).size(), before);
 }
 
 TEST_F(MedicalRobotSettings, ClearFaultWaitsForADelayedClearing) {
@@ -316,13 +318,13 @@ TEST_F(MedicalRobotSettings, ClearFaultWaitsForADelayedClearing) {
 
 // A model whose nominal joint stiffness covers only the 7 joints of the arm,
 // with 2 external axes: 9 joints in all.
-class ShortStiffnessTableSettings : public test::RobotRig {
+class ShortStiffnessTableSettings : public test::SimRobotSuite {
  protected:
   static void SetUpTestSuite() {
     sim::SimOptions options;
     options.serial_number = "BrisoraL-SIM0004";
     options.external_axes = 2;
-    StartRig(options);
+    StartRobot(options);
   }
 };
 
@@ -331,19 +333,18 @@ TEST_F(ShortStiffnessTableSettings, JointsBeyondTheTableTakeAnyNonNegativeStiffn
   ASSERT_EQ(robot_->info().K_q_nom.size(), 7U);
   const std::vector<double> damping(9, 0.5);
   std::vector<double> stiffness{6000, 6000, 4200, 4200, 1500, 1500, 1500, 1e6, 0};
-  PutInMode(sim::modes::kRtJointImpedance);
+  EnterMode(sim::modes::kRtJointImpedance);
   robot_->SetJointImpedance(stiffness, damping);
-  ASSERT_TRUE(LastRequest(71).has_value());
-  EXPECT_EQ(LastRequest(71)->floats.size(), 18U);
-  EXPECT_FLOAT_EQ(LastRequest(71)->floats[7], 1e6F);
+  ASSERT_FALSE(Requests(71).empty());
+  EXPECT_EQ(LastRequest(71).floats.size(), 18U);
+  EXPECT_FLOAT_EQ(LastRequest(71).floats[7], 1e6F);
 
   for (const double refused : {-1.0, kNaN}) {
     stiffness[8] = refused;
-    const std::size_t before = Requests(71);
-    ExpectThrowsWith<std::invalid_argument>(
-        [&] { robot_->SetJointImpedance(stiffness, damping); },
-        "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid range");
-    EXPECT_EQ(Requests(71), before);
+    const std::size_t before = Requests(71).size();
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->SetJointImpedance(stiffness, damping); }),
+              "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid range");
+    EXPECT_EQ(Requests(71).size(), before);
   }
 }
 

@@ -16,19 +16,19 @@
 
 #include "base/logger.hpp"
 #include "common.hpp"
-#include "robot_rig.hpp"
+#include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
 namespace {
 
 constexpr int kCommands = 10000;
 
-class StreamingSoak : public test::RobotRig {
+class StreamingSoak : public test::SimRobotSuite {
  protected:
   static void SetUpTestSuite() {
     sim::SimOptions options;
     options.log_capacity = 2 * kCommands;
-    StartRig(options);
+    StartRobot(options);
   }
 };
 
