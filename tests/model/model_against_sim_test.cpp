@@ -495,7 +495,7 @@ TEST_F(FileSync, SyncKinematicsReadsTheSameInACommaDecimalLocale) {
   const std::string localised = (directory_ / "localised.yaml").string();
   std::filesystem::copy_file(std::filesystem::path(ZANTIC_MODEL_FIXTURES) / "sync_template.yaml", localised);
   {
-    const model_testing::CommaDecimalLocales locales;
+    const zantic::test::CommaDecimalLocales locales;
     EXPECT_EQ(model_->SyncKinematicsYAML(localised), 2U);
   }
   EXPECT_EQ(ReadText(localised), ReadText(reference));

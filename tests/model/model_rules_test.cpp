@@ -129,7 +129,7 @@ TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {
       {"1,5 2 3", std::nullopt},
       {"x 2 3", std::nullopt},
   };
-  const model_testing::CommaDecimalLocales locales;
+  const zantic::test::CommaDecimalLocales locales;
   for (const Case& c : cases) {
     EXPECT_EQ(ReadThreeNumbers(c.text), c.numbers) << c.text;
   }
@@ -141,7 +141,7 @@ TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {
 }
 
 TEST(YamlReal, WritesSeventeenSignificantDigitsInEveryLocale) {
-  const model_testing::CommaDecimalLocales locales;
+  const zantic::test::CommaDecimalLocales locales;
   const std::vector<std::pair<double, std::string>> cases{
       {0.1, "0.10000000000000001"}, {0.0, "0"},     {-0.2, "-0.20000000000000001"},
       {1.5707963267948966, "1.5707963267948966"},   {1e-20, "9.9999999999999995e-21"},

@@ -156,7 +156,7 @@ TEST(UrdfParser, ReadsNumbersTheSameInEveryLocale) {
   ParserResult localised;
   bool cLocale = false;
   {
-    const zantic::model_testing::CommaDecimalLocales locales;
+    const zantic::test::CommaDecimalLocales locales;
     cLocale = locales.cLocale();
     localised = from_urdf(arm7Urdf());
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.hpp"
 #include "zantic/uvo/param_value.hpp"
 
 namespace zantic::uvo {
@@ -185,6 +186,19 @@ TEST(ParamValueRoundTripTest, ValuesMayComeBackAsAnotherAlternative) {
   for (const auto& c : cases) {
     EXPECT_EQ(Describe(ParseParamValue(ParamToString(c.sent))), c.read_back) << Describe(c.sent);
   }
+}
+
+// A user program may set a locale with a decimal comma; values read and
+// written stay the robot's, with a decimal point.
+TEST(ParamValueRoundTripTest, ADecimalCommaLocaleChangesNothing) {
+  const zantic::test::CommaDecimalLocales locales;
+  if (!locales.cLocale()) {
+    GTEST_SKIP() << "no C locale with a decimal comma can be made here";
+  }
+  EXPECT_EQ(Describe(ParseParamValue("0.5")), "1: \"0.5\"");
+  EXPECT_EQ(std::get<std::vector<double>>(ParseParamValue("1.5 -2.25 1e-3")),
+            (std::vector<double>{1.5, -2.25, 1e-3}));
+  EXPECT_EQ(ParamToString(0.1234567), "0.123457");
 }
 
 // Random words built from the characters that matter to the classes: digits,

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace zantic::model_testing {
+namespace zantic::test {
 
 bool selectCommaDecimalCLocale() {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
@@ -37,4 +37,4 @@ CommaDecimalLocales::~CommaDecimalLocales() {
   std::locale::global(previous_);
 }
 
-}  // namespace zantic::model_testing
+}  // namespace zantic::test

@@ -3,7 +3,7 @@
 #include <locale>
 #include <string>
 
-namespace zantic::model_testing {
+namespace zantic::test {
 
 /// A C++ locale facet whose decimal point is a comma and which groups thousands.
 struct CommaDecimal : std::numpunct<char> {
@@ -33,4 +33,4 @@ class CommaDecimalLocales {
   bool cLocale_;
 };
 
-}  // namespace zantic::model_testing
+}  // namespace zantic::test
