@@ -1,6 +1,8 @@
 #include "zantic/sim/dds_endpoints.hpp"
 
 #include <fastdds/dds/domain/DomainParticipantFactory.hpp>
+#include <fastrtps/attributes/LibrarySettingsAttributes.h>
+#include <fastrtps/xmlparser/XMLProfileManager.h>
 
 namespace zantic::sim {
 
@@ -8,6 +10,12 @@ void RequireEntity(const void* entity, const std::string& what) {
   if (entity == nullptr) {
     throw std::runtime_error("[zantic::sim] Failed to create the " + what);
   }
+}
+
+void DeliverLocalTrafficThroughTransport() {
+  eprosima::fastrtps::LibrarySettingsAttributes settings;
+  settings.intraprocess_delivery = eprosima::fastrtps::INTRAPROCESS_OFF;
+  eprosima::fastrtps::xmlparser::XMLProfileManager::library_settings(settings);
 }
 
 SimParticipant::SimParticipant(const std::string& name, std::uint32_t domain_id,

@@ -130,6 +130,7 @@ SimulatedRobot::SimulatedRobot(SimOptions options)
       log_(options_.log_capacity),
       state_(options_, Clock::now()) {
   LoadArmDescription(options_.data_dir, options_.serial_number, state_.descriptions);
+  DeliverLocalTrafficThroughTransport();
   endpoints_ = std::make_unique<Endpoints>(*this, options_, topics_);
   publisher_ = std::thread([this] { PublishLoop(); });
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,13 +168,25 @@ TEST_F(StreamsOverWire, RealtimeStatesCarryModeBusyFlagAndGripper) {
 
 using MotionCommandsOverWire = OverWire;
 
+constexpr std::int16_t kWarmUpMode = 2;
+
+// The commands of `commands` other than the warm-up ones, which may still be
+// on their way when the log is cleared and land after it.
+template <class Commands>
+std::vector<uvo_msgs::msg::MotionCommands> WithoutWarmUp(const Commands& commands) {
+  std::vector<uvo_msgs::msg::MotionCommands> kept;
+  std::copy_if(commands.begin(), commands.end(), std::back_inserter(kept),
+               [](const uvo_msgs::msg::MotionCommands& command) { return command.mode() != kWarmUpMode; });
+  return kept;
+}
+
 TEST_F(MotionCommandsOverWire, CountsRestartAfterAResetAndJointSequencesArePadded) {
   auto& pub = client().motion_commands_pub;
   auto& log = robot().log();
   pub.SetDoF(7);
   // The best-effort reader may match a moment after the client connected.
   ASSERT_TRUE(WaitUntil([&] {
-    pub.SendJointCommands(2, {});
+    pub.SendJointCommands(kWarmUpMode, {});
     return log.motion_commands().size() > 0;
   }));
 
@@ -187,9 +201,10 @@ TEST_F(MotionCommandsOverWire, CountsRestartAfterAResetAndJointSequencesArePadde
     ASSERT_EQ(pub.SendJointCommands(5, positions), kOk);
     ASSERT_EQ(pub.SendCartesianCommands(9, cartesian), kOk);
     ASSERT_EQ(pub.SendMultiCartesianCommands(11, {cartesian, cartesian}, {{1, 2}, {3, 4}}), kOk);
-    ASSERT_TRUE(log.WaitFor([](const sim::Activity& activity) { return activity.total_motion_commands >= 3; },
-                            std::chrono::milliseconds(3000)));
-    const auto received = log.motion_commands();
+    ASSERT_TRUE(log.WaitFor(
+        [](const sim::Activity& activity) { return WithoutWarmUp(activity.motion_commands).size() >= 3; },
+        std::chrono::milliseconds(3000)));
+    const auto received = WithoutWarmUp(log.motion_commands());
     ASSERT_EQ(received.size(), 3U);
     const std::vector<float> zeros(7, 0.0F);
     for (std::size_t i = 0; i < received.size(); ++i) {

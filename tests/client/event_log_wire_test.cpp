@@ -46,6 +46,8 @@ TEST_F(EventLogOverWire, ControlCharactersAreEscapedOnTheConsoleAndKeptInTheEven
     ASSERT_TRUE(robot().PublishEvent(Event(2, c.id, c.description)));
     ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, c.id); })) << c.id;
     EXPECT_EQ(client().qel_log_event.events().back().description, c.description) << c.id;
+    // The event is kept before its line is printed.
+    EXPECT_TRUE(WaitUntil([&] { return test::CountLogLines(c.line) >= 1U; })) << c.line;
     EXPECT_EQ(test::CountLogLines(c.line), 1U) << c.line;
   }
 }

@@ -33,9 +33,7 @@ TEST(SharedRobot, AControllingProgramAndALiteMonitorConstructingTogetherNeverFai
   // replies reach the other while it waits for a reply of its own.
   sim.faults(Service::kUvo).SetDelay(kUvoServerVersion, kSharedReplyDelay);
   sim.faults(Service::kUvo).SetDelay(kRobotInformation, kSharedReplyDelay);
-  // The simulated robot stops answering new clients after about 50 of them;
-  // 24 each stays clear of that.
-  constexpr int kConstructionsEach = 24;
+  constexpr int kConstructionsEach = 30;
   std::mutex failures_mutex;
   std::vector<std::string> failures;
   const auto construct_repeatedly = [&](bool lite, std::chrono::milliseconds stagger) {

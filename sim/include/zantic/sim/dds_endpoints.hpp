@@ -84,6 +84,15 @@ class SimParticipant {
   eprosima::fastdds::dds::Subscriber* subscriber_ = nullptr;
 };
 
+/// Makes the DDS library deliver discovery data and samples between the
+/// participants of this process through their transport, as between remote
+/// ones. A simulated robot often shares
+/// its process with the clients under test; on the library's direct in-process
+/// path, once about fifty clients have come and gone, the robot's endpoints
+/// no longer match the readers of a new client (its requests still arrive, its
+/// replies no longer reach it). Affects the whole process and stays in force.
+void DeliverLocalTrafficThroughTransport();
+
 /// Throws std::runtime_error naming `what` when `entity` is null.
 void RequireEntity(const void* entity, const std::string& what);
 
