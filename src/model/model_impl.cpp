@@ -11,6 +11,7 @@
 #include "model/description_sync.hpp"
 #include "model/file_replacement.hpp"
 #include "model/rbd/kinematics.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -24,10 +25,7 @@ namespace {
 constexpr const char* kFlange = "Flange";
 
 void RequireSize(const std::vector<double>& values, int dof, const char* name, const char* scope) {
-  if (static_cast<std::int32_t>(values.size()) != dof) {
-    throw std::invalid_argument(
-        Tagged(scope, std::string("Size of input vector [") + name + "] does not match robot DoF"));
-  }
+  uvo_impl::RequireDoFSize(values.size(), static_cast<std::size_t>(dof), scope, name);
 }
 
 // The element "robot" of a parsed description; `what` says which description

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "client/robot_service_commands.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -32,9 +33,7 @@ RpcResult DownloadRobotDescription(const RobotAccess& access, std::vector<std::u
 }
 
 void RequireIdle(const uvo::Robot& robot, std::string_view scope) {
-  if (robot.mode() != uvo::Mode::IDLE) {
-    throw std::logic_error(Tagged(scope, "Robot is not in IDLE mode"));
-  }
+  RequireIdleMode(static_cast<int>(robot.mode()), scope);
 }
 
 void RequireListed(const std::vector<std::string>& names, const std::string& name, std::string_view kind,

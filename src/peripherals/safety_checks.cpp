@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -11,20 +12,12 @@ namespace {
 
 constexpr double kMinVelocityLimit = 0.872665;
 
-void RequireSize(std::size_t size, std::size_t expected, std::string_view scope, std::string_view name) {
-  if (size != expected) {
-    throw std::invalid_argument(
-        Tagged(scope, std::string("Size of input vector [").append(name).append("] does not match robot DoF")));
-  }
-}
-
 // Every entry i of `values` within [low[i], high[i]], bounds included; NaN fails.
 void RequireWithin(const std::vector<double>& values, const std::vector<double>& low, const std::vector<double>& high,
                    std::string_view scope, std::string_view name) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!(values[i] >= low[i] && values[i] <= high[i])) {
-      throw std::invalid_argument(
-          Tagged(scope, std::string("Input parameter [").append(name).append("] contains value outside the valid range")));
+      ThrowValueOutsideRange(scope, name);
     }
   }
 }
@@ -34,15 +27,15 @@ void RequireWithin(const std::vector<double>& values, const std::vector<double>&
 void CheckJointPositionLimits(const std::vector<double>& min_positions, const std::vector<double>& max_positions,
                               const uvo::SafetyLimits& defaults, std::size_t arm_joints) {
   constexpr std::string_view kScope = "Safety::SetJointPositionLimits";
-  RequireSize(min_positions.size(), arm_joints, kScope, "min_positions");
-  RequireSize(max_positions.size(), min_positions.size(), kScope, "max_positions");
+  RequireDoFSize(min_positions.size(), arm_joints, kScope, "min_positions");
+  RequireDoFSize(max_positions.size(), min_positions.size(), kScope, "max_positions");
   RequireWithin(min_positions, defaults.q_min, defaults.q_max, kScope, "min_positions");
   RequireWithin(max_positions, defaults.q_min, defaults.q_max, kScope, "max_positions");
 }
 
 void CheckJointVelocityLimits(const std::vector<double>& max_velocities, const uvo::SafetyLimits& defaults,
                               std::size_t arm_joints, std::string_view scope) {
-  RequireSize(max_velocities.size(), arm_joints, scope, "max_velocities");
+  RequireDoFSize(max_velocities.size(), arm_joints, scope, "max_velocities");
   const std::vector<double> lowest(max_velocities.size(), kMinVelocityLimit);
   RequireWithin(max_velocities, lowest, defaults.dq_max_normal, scope, "max_velocities");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/robot_service_commands.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -27,12 +28,12 @@ void IntoDegrees(const std::vector<double>& posture, std::size_t first, std::siz
 void CheckPosture(const std::vector<double>& posture, const uvo::RobotInfo& info) {
   const bool fits_target = info.DoF_m <= uvo::JPos{}.q_m.size() && info.DoF_e <= uvo::JPos{}.q_e.size();
   if (posture.size() != info.DoF || !fits_target) {
-    throw std::invalid_argument(Tagged(kScope, "Size of input vector [cali_posture] does not match robot DoF"));
+    ThrowDoFSizeMismatch(kScope, "cali_posture");
   }
   for (std::size_t i = 0; i < posture.size(); ++i) {
     if (!(i < info.q_min.size() && i < info.q_max.size() && posture[i] >= info.q_min[i] &&
           posture[i] <= info.q_max[i])) {
-      throw std::invalid_argument(Tagged(kScope, "Input parameter [cali_posture] contains value outside the valid range"));
+      ThrowValueOutsideRange(kScope, "cali_posture");
     }
   }
 }

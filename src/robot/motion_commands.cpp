@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/logger.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/command_conversion.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
@@ -57,14 +58,6 @@ void WarnWhenUntimely(const Robot::Impl& impl, std::string_view scope) {
   }
 }
 
-void RequireJointCount(const std::vector<double>& values, std::size_t dof, std::string_view scope,
-                       std::string_view name) {
-  if (values.size() != dof) {
-    throw std::invalid_argument(
-        Tagged(scope, std::string("Size of input vector [").append(name).append("] does not match robot DoF")));
-  }
-}
-
 // A joint command of the calling thread, emptied but keeping its storage, so
 // that the control loop's commands after the first allocate nothing.
 JointCmd& ReusedJointCmd() {
@@ -107,7 +100,7 @@ void Robot::StreamJointTorque(const std::vector<double>& torques, bool option_1,
   const Impl& impl = *pimpl_;
   RequireMotionAllowed(impl, kStreamJointTorque, {kRtJointTorque});
   WarnWhenUntimely(impl, kStreamJointTorque);
-  RequireJointCount(torques, impl.info().DoF, kStreamJointTorque, "torques");
+  uvo_impl::RequireDoFSize(torques.size(), impl.info().DoF, kStreamJointTorque, "torques");
   if (!uvo_impl::Within(friction_comp_scale, 0.0, kMaxFrictionCompScale)) {
     throw std::invalid_argument(
         Tagged(kStreamJointTorque, "Input parameter [friction_comp_scale] is outside the valid range"));
@@ -127,9 +120,9 @@ void Robot::StreamJointPosition(const std::vector<double>& positions, const std:
   const int mode = RequireMotionAllowed(impl, kStreamJointPosition, {kRtJointImpedance, kRtJointPosition});
   WarnWhenUntimely(impl, kStreamJointPosition);
   const std::size_t dof = impl.info().DoF;
-  RequireJointCount(positions, dof, kStreamJointPosition, "positions");
-  RequireJointCount(velocities, dof, kStreamJointPosition, "velocities");
-  RequireJointCount(accelerations, dof, kStreamJointPosition, "accelerations");
+  uvo_impl::RequireDoFSize(positions.size(), dof, kStreamJointPosition, "positions");
+  uvo_impl::RequireDoFSize(velocities.size(), dof, kStreamJointPosition, "velocities");
+  uvo_impl::RequireDoFSize(accelerations.size(), dof, kStreamJointPosition, "accelerations");
   JointCmd& cmd = ReusedJointCmd();
   uvo_impl::AssignFloats(cmd.positions(), positions);
   uvo_impl::AssignFloats(cmd.velocities(), velocities);
@@ -157,10 +150,10 @@ void Robot::SendJointPosition(const std::vector<double>& positions, const std::v
   const Impl& impl = *pimpl_;
   const int mode = RequireMotionAllowed(impl, kSendJointPosition, {kNrtJointImpedance, kNrtJointPosition});
   const std::size_t dof = impl.info().DoF;
-  RequireJointCount(positions, dof, kSendJointPosition, "positions");
-  RequireJointCount(velocities, dof, kSendJointPosition, "velocities");
-  RequireJointCount(max_vel, dof, kSendJointPosition, "max_vel");
-  RequireJointCount(max_acc, dof, kSendJointPosition, "max_acc");
+  uvo_impl::RequireDoFSize(positions.size(), dof, kSendJointPosition, "positions");
+  uvo_impl::RequireDoFSize(velocities.size(), dof, kSendJointPosition, "velocities");
+  uvo_impl::RequireDoFSize(max_vel.size(), dof, kSendJointPosition, "max_vel");
+  uvo_impl::RequireDoFSize(max_acc.size(), dof, kSendJointPosition, "max_acc");
   if (!uvo_impl::AllExceedZero(max_vel) || !uvo_impl::AllExceedZero(max_acc)) {
     throw std::invalid_argument(
         Tagged(kSendJointPosition, "Input parameters [max_vel] and [max_acc] must be greater than 0"));

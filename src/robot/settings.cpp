@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/robot_service_commands.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/command_conversion.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
@@ -24,7 +25,6 @@ namespace command = uvo_impl::robot_command;
 using uvo_impl::Tagged;
 using uvo_impl::Within;
 
-constexpr int kIdle = static_cast<int>(Mode::IDLE);
 constexpr std::initializer_list<int> kPlanOrPrimitiveModes{static_cast<int>(Mode::NRT_PLAN_EXECUTION),
                                                            static_cast<int>(Mode::NRT_PRIMITIVE_EXECUTION)};
 constexpr std::initializer_list<int> kJointImpedanceModes{static_cast<int>(Mode::RT_JOINT_IMPEDANCE),
@@ -53,21 +53,7 @@ void Send(const Robot::Impl& impl, std::string_view scope, std::uint16_t cmd, co
 }
 
 void RequireIdleMode(const Robot::Impl& impl, std::string_view scope) {
-  if (impl.client()->rt_states_sub.mode() != kIdle) {
-    throw std::logic_error(Tagged(scope, "Robot is not in IDLE mode"));
-  }
-}
-
-void RequireJointCount(std::size_t size, std::size_t dof, std::string_view scope, std::string_view name) {
-  if (size != dof) {
-    throw std::invalid_argument(
-        Tagged(scope, std::string("Size of input vector [").append(name).append("] does not match robot DoF")));
-  }
-}
-
-[[noreturn]] void ThrowOutsideRange(std::string_view scope, std::string_view name) {
-  throw std::invalid_argument(
-      Tagged(scope, std::string("Input parameter [").append(name).append("] contains value outside the valid range")));
+  uvo_impl::RequireIdleMode(impl.client()->rt_states_sub.mode(), scope);
 }
 
 std::int32_t Flag(bool value) { return value ? 1 : 0; }
@@ -90,10 +76,10 @@ struct DampingInput {
 void RequireImpedance(std::string_view scope, const StiffnessInput& stiffness, const DampingInput& damping) {
   for (std::size_t i = 0; i < stiffness.values.size(); ++i) {
     if (!Within(stiffness.values[i], 0.0, stiffness.bound(i))) {
-      ThrowOutsideRange(scope, stiffness.name);
+      uvo_impl::ThrowValueOutsideRange(scope, stiffness.name);
     }
     if (!Within(damping.values[i], kMinDampingRatio, kMaxDampingRatio)) {
-      ThrowOutsideRange(scope, damping.name);
+      uvo_impl::ThrowValueOutsideRange(scope, damping.name);
     }
   }
 }
@@ -202,8 +188,8 @@ void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<
   const std::size_t dof = impl.info().DoF;
   const std::vector<double> damping = Z_q.empty() ? std::vector<double>(dof, kDefaultDampingRatio) : Z_q;
   impl.RequireMode(kScope, kJointImpedanceModes);
-  RequireJointCount(K_q.size(), dof, kScope, "K_q");
-  RequireJointCount(damping.size(), dof, kScope, "Z_q");
+  uvo_impl::RequireDoFSize(K_q.size(), dof, kScope, "K_q");
+  uvo_impl::RequireDoFSize(damping.size(), dof, kScope, "Z_q");
   const std::vector<double>& K_q_nom = impl.info().K_q_nom;
   // A joint beyond the nominal table (an external axis of a model whose
   // table covers the arm only) is bounded like the other external axes.
@@ -229,10 +215,10 @@ void Robot::SetNullSpacePosture(const std::vector<double>& ref_positions) {
   constexpr std::string_view kScope = "Robot::SetNullSpacePosture";
   const Impl& impl = *pimpl_;
   impl.RequireMode(kScope, kCartesianModes);
-  RequireJointCount(ref_positions.size(), impl.info().DoF, kScope, "ref_positions");
+  uvo_impl::RequireDoFSize(ref_positions.size(), impl.info().DoF, kScope, "ref_positions");
   for (std::size_t i = 0; i < ref_positions.size(); ++i) {
     if (!Within(ref_positions[i], impl.info().q_min[i], impl.info().q_max[i])) {
-      ThrowOutsideRange(kScope, "ref_positions");
+      uvo_impl::ThrowValueOutsideRange(kScope, "ref_positions");
     }
   }
   Send(impl, kScope, command::kSetNullSpacePosture, {}, Floats(ref_positions));
@@ -264,10 +250,10 @@ void Robot::SetJointInertiaScale(const std::vector<double>& inertia_scales) {
   constexpr std::string_view kScope = "Robot::SetJointInertiaScale";
   const Impl& impl = *pimpl_;
   impl.RequireMode(kScope, kJointImpedanceModes);
-  RequireJointCount(inertia_scales.size(), impl.info().DoF, kScope, "inertia_scales");
+  uvo_impl::RequireDoFSize(inertia_scales.size(), impl.info().DoF, kScope, "inertia_scales");
   for (const double scale : inertia_scales) {
     if (!Within(scale, kMinInertiaScale, 1.0)) {
-      ThrowOutsideRange(kScope, "inertia_scales");
+      uvo_impl::ThrowValueOutsideRange(kScope, "inertia_scales");
     }
   }
   Send(impl, kScope, command::kSetJointInertiaScale, {}, Floats(inertia_scales));
@@ -277,10 +263,10 @@ void Robot::SetMaxContactTorque(const std::vector<double>& max_torques) {
   constexpr std::string_view kScope = "Robot::SetMaxContactTorque";
   const Impl& impl = *pimpl_;
   impl.RequireMode(kScope, kJointImpedanceModes);
-  RequireJointCount(max_torques.size(), impl.info().DoF, kScope, "max_torques");
+  uvo_impl::RequireDoFSize(max_torques.size(), impl.info().DoF, kScope, "max_torques");
   for (std::size_t i = 0; i < max_torques.size(); ++i) {
     if (!Within(max_torques[i], 0.0, impl.info().tau_max[i])) {
-      ThrowOutsideRange(kScope, "max_torques");
+      uvo_impl::ThrowValueOutsideRange(kScope, "max_torques");
     }
   }
   Send(impl, kScope, command::kSetMaxContactTorque, {}, Floats(max_torques));
@@ -291,7 +277,7 @@ void Robot::SetForceControlAxis(const std::array<bool, 6>& enabled_axes, const s
   pimpl_->RequireMode(kScope, kCartesianModes);
   for (const double velocity : max_linear_vel) {
     if (!Within(velocity, kMinForceControlVelocity, kMaxForceControlVelocity)) {
-      ThrowOutsideRange(kScope, "max_linear_vel");
+      uvo_impl::ThrowValueOutsideRange(kScope, "max_linear_vel");
     }
   }
   std::vector<std::int32_t> flags;
