@@ -133,9 +133,6 @@ int main(int argc, char** argv) {
                                                                  "zantic_uvo/motion_commands/Varno4_BENCH0003");
     bench.bare_writer->InitRealtime(true);
     bench.robot->SwitchMode(zantic::uvo::Mode::RT_JOINT_POSITION);
-    while (bench.robot->mode() != zantic::uvo::Mode::RT_JOINT_POSITION) {
-      std::this_thread::sleep_for(1ms);
-    }
     zantic::uvo::g_bench = &bench;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
