@@ -1,7 +1,8 @@
 // Cost of the state queries that a control loop calls every cycle,
-// Robot::states() and Robot::operational_status(), while the simulated robot
-// (zantic-uvo-sim in a child process) streams its data and real-time states
-// at 1 kHz and the client's monitors run. Start through tools/netns-run.
+// Robot::states(), Robot::actions() and Robot::operational_status(), with the
+// heap allocations of the two copying queries per call, while the simulated
+// robot (zantic-uvo-sim in a child process) streams its data and real-time
+// states at 1 kHz and the client's monitors run. Start through tools/netns-run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.hpp"
 #include "child_process.hpp"
 #include "loopback_guard.hpp"
 #include "zantic/uvo/robot.hpp"
@@ -20,9 +22,16 @@ const std::string kSerialNumber = "Varno4-BENCH0002";
 
 Robot* g_robot = nullptr;
 
+// Heap allocations per iteration of `state` since `allocations` was made.
+void ReportAllocations(benchmark::State& state, const test::AllocationCounter& allocations) {
+  state.counters["allocs_per_call"] =
+      static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+}
+
 void BM_States(benchmark::State& state) {
   std::array<int, 2> last_timestamp{};
   std::int64_t fresh_samples = 0;
+  const test::AllocationCounter allocations;
   for (auto _ : state) {
     const RobotStates states = g_robot->states();
     fresh_samples += states.timestamp != last_timestamp ? 1 : 0;
@@ -31,8 +40,18 @@ void BM_States(benchmark::State& state) {
   }
   // Distinct samples seen per second: shows that the stream kept arriving.
   state.counters["samples_seen"] = benchmark::Counter(static_cast<double>(fresh_samples), benchmark::Counter::kIsRate);
+  ReportAllocations(state, allocations);
 }
 BENCHMARK(BM_States)->MinTime(2.0);
+
+void BM_Actions(benchmark::State& state) {
+  const test::AllocationCounter allocations;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(g_robot->actions());
+  }
+  ReportAllocations(state, allocations);
+}
+BENCHMARK(BM_Actions)->MinTime(2.0);
 
 void BM_OperationalStatus(benchmark::State& state) {
   for (auto _ : state) {

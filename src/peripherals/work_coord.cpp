@@ -21,7 +21,8 @@ class ZANTIC_UVO_HIDDEN WorkCoord::Impl : public uvo_impl::RobotAccess {
         coords(client->operations_rpc, robot_command::kWorkCoordList, "work coordinate", "WorkCoord::exist") {}
   virtual ~Impl() = default;
 
-  // Command `cmd` with `name` alone as text and `pose` as the float list.
+  // Command `cmd` with `name` as the only entry of the request's text list
+  // (its single text stays empty) and `pose` as the float list.
   void Send(std::uint16_t cmd, const std::string& name, const std::vector<float>& pose, std::string_view scope) const {
     uvo_impl::RequireDelivered(client->operations_rpc.SendRequest(cmd, {}, {}, pose, {name}), scope);
   }

@@ -10,10 +10,13 @@
 namespace zantic::uvo {
 
 /// Service functions of the robot: the clock-synchronisation (PTP)
-/// configuration of its control box.
+/// configuration of its control box and the calibration of the joint torque
+/// sensors.
 ///
-/// Each operation sends one blocking request (up to three attempts of 2 s)
-/// and checks no control mode. The Robot must outlive this object.
+/// The PTP operations each send one blocking request (up to three attempts
+/// of 2 s) and check no control mode. The calibration starts in IDLE, drives
+/// the robot through Robot's public operations (mode switches, primitives)
+/// and blocks for the whole procedure. The Robot must outlive this object.
 class ZANTIC_UVO_API Maintenance {
  public:
   /// Shares the connection of `robot` and takes the default calibration

@@ -95,6 +95,10 @@ class ZANTIC_UVO_API Robot {
                  bool verbose = true, bool lite = false);
 
   /// Releases the connection once no peripheral object shares it any more.
+  /// Sends nothing to the robot: the robot stays in its current control mode
+  /// (a robot in a real-time mode then stops receiving commands and reacts as
+  /// its own controller does to a lost stream). Call Stop() first to leave
+  /// the robot in IDLE.
   virtual ~Robot();
 
   /// Not copyable (nor movable): one handle per connection.
@@ -119,10 +123,15 @@ class ZANTIC_UVO_API Robot {
   [[nodiscard]] Mode mode() const;
 
   /// The robot's latest measured states (empty vectors and zeros before the
-  /// first sample).
+  /// first sample). They change at the rate of the robot's data stream (the
+  /// simulated robot's default is 250 Hz, `--stream-period-ms`), so calling
+  /// faster than that returns the same sample again. Returns a copy: each
+  /// call allocates (9 heap allocations for a 7-joint arm), unlike the
+  /// Stream operations; in a control loop, call it once per cycle at most.
   [[nodiscard]] RobotStates states() const;
 
-  /// The robot's latest commanded targets.
+  /// The robot's latest commanded targets, at the rate of the robot's data
+  /// stream like states(). Returns a copy (3 heap allocations per call).
   [[nodiscard]] RobotActions actions() const;
 
   /// Whether every motor-side joint velocity is at most 0.017 rad/s in
@@ -229,11 +238,21 @@ class ZANTIC_UVO_API Robot {
   /// thread's first call the library allocates nothing of its own (the DDS
   /// write underneath may). With `verbose`, while
   /// reached_timeliness_failure_limit() is true, each call logs a warning and
-  /// still sends. One streaming cycle from a Scheduler task:
+  /// still sends. Streaming from a Scheduler task at 1 kHz (examples/
+  /// first_control_loop.cpp is the whole program): build the Scheduler before
+  /// SwitchMode, since building one in a process that already holds a Robot
+  /// takes about 70 to 90 ms in which a robot in a real-time mode would get
+  /// no commands; size every vector before the loop; Stop() at the end,
+  /// since destroying the Robot leaves the robot in its mode.
   /// @code
-  /// robot.SwitchMode(zantic::uvo::Mode::RT_JOINT_POSITION);
+  /// zantic::uvo::Scheduler scheduler;
+  /// std::vector<double> q_d = robot.states().q, dq_d(q_d.size(), 0.0), ddq_d(q_d.size(), 0.0);
   /// scheduler.AddTask([&] { robot.StreamJointPosition(q_d, dq_d, ddq_d); }, "control", 1, 95, -1);
+  /// robot.SwitchMode(zantic::uvo::Mode::RT_JOINT_POSITION);
   /// scheduler.Start();
+  /// // ... the task changes q_d cycle by cycle ...
+  /// scheduler.Stop();
+  /// robot.Stop();
   /// @endcode
   ///@{
 
@@ -483,6 +502,18 @@ class ZANTIC_UVO_API Robot {
 
   /// Starts the primitive `primitive_name` with `input_params`, sent as
   /// "name(a = 1, b = 2)" with the parameters in name order.
+  ///
+  /// The primitives and their parameters are the robot's own: the library
+  /// checks neither names nor parameters, and the robot refuses what it does
+  /// not know (std::runtime_error). The robot's documentation lists them; the
+  /// simulated robot's are in sim/README.md, for example "MoveJ", which takes
+  /// `target`, a JPos in degrees:
+  /// @code
+  /// robot.SwitchMode(zantic::uvo::Mode::NRT_PRIMITIVE_EXECUTION);
+  /// robot.ExecutePrimitive("MoveJ", {{"target", zantic::uvo::JPos{{0, -20, 0, 60, 0, 30, 0}, {}}}}, true);
+  /// @endcode
+  /// @param primitive_name  The robot's name of the primitive.
+  /// @param input_params  Parameter name to value.
   /// @param block  Return 300 ms after the robot accepted the request.
   /// @throws std::runtime_error  The robot is not operational (not checked
   ///         by a lite instance), or the request failed.
