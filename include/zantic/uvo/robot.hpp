@@ -370,8 +370,10 @@ class ZANTIC_UVO_API Robot {
   /// Sets the joint impedance, in RT_JOINT_IMPEDANCE or NRT_JOINT_IMPEDANCE.
   /// @param K_q  Stiffness [Nm/rad], `DoF` entries, each from 0 to its
   ///        `K_q_nom` (info()). An external axis takes any non-negative
-  ///        stiffness, and so does every joint beyond the end of `K_q_nom`
-  ///        when it holds fewer than `DoF` entries.
+  ///        stiffness. When `K_q_nom` holds n < `DoF` entries (the arm's
+  ///        joints alone), they bound the last n joints, and the leading
+  ///        `DoF` - n joints, the external axes, take any non-negative
+  ///        stiffness.
   /// @param Z_q  Damping ratios, `DoF` entries from 0.3 to 0.8; empty: 0.7 each.
   void SetJointImpedance(const std::vector<double>& K_q, const std::vector<double>& Z_q);
 
