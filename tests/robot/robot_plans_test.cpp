@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.hpp"
 #include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 #include "zantic/sim/task_runner.hpp"
@@ -146,6 +147,19 @@ TEST_F(RobotPlansTest, RefusedRequestsRaiseTheOperationsMessages) {
   sim_->faults(sim::Service::kQel).SetFailure(3, true);
   EXPECT_EQ(MessageOf<std::runtime_error>([] { (void)robot_->plan_info(); }),
             "[zantic::uvo::Robot::plan_info] No reply from the robot");
+}
+
+// A user program may set a locale with a decimal comma; the robot's reals
+// keep their decimal point.
+TEST_F(RobotPlansTest, PlanInfoReadsTheVelocityScaleInADecimalCommaLocale) {
+  const zantic::test::CommaDecimalLocales locales;
+  if (!locales.cLocale()) {
+    GTEST_SKIP() << "no C locale with a decimal comma can be made here";
+  }
+  sim_->WithState([](sim::SimState& state) { state.velocity_scale = 0.5; });
+  EnterMode(Mode::NRT_PLAN_EXECUTION);
+  EXPECT_EQ(robot_->plan_info().velocity_scale, 0.5);
+  sim_->WithState([](sim::SimState& state) { state.velocity_scale = 100; });
 }
 
 TEST_F(RobotPlansTest, BlockingReturnsNoEarlierThanTheWaitAfterTheReply) {
