@@ -46,6 +46,14 @@ std::pair<std::string, std::string> SplitEntry(const std::string& entry) {
   return {std::move(name), entry.substr(equals + 1)};
 }
 
+std::set<std::string> NamesOfEntries(const std::vector<std::string>& entries) {
+  std::set<std::string> names;
+  for (const std::string& entry : entries) {
+    names.insert(SplitEntry(entry).first);
+  }
+  return names;
+}
+
 ParamMap ParamsOfEntries(const std::vector<std::string>& entries) {
   ParamMap params;
   for (const std::string& entry : entries) {

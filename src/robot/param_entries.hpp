@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,10 @@ void RequireTransmittable(std::string_view request_text, std::string_view scope,
 /// follows the '='. An entry without '=' is name and value text at once; an
 /// entry that begins with '=' is the name as a whole.
 std::pair<std::string, std::string> SplitEntry(const std::string& entry);
+
+/// The names of a reply's entries, as SplitEntry cuts them; their value
+/// texts are not read.
+std::set<std::string> NamesOfEntries(const std::vector<std::string>& entries);
 
 /// The values of a reply's entries by name; of several entries of one name
 /// the first counts.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,14 @@ TEST(ParamsOfEntriesTest, TheFirstEntryOfANameWinsAndValuesAreRead) {
   EXPECT_TRUE(std::get<std::vector<std::string>>(params.at("empty")).empty());
   EXPECT_TRUE(ParamsOfEntries({}).empty());
   EXPECT_THROW(ParamsOfEntries({"ok = 1", "bad = 2147483648"}), std::out_of_range);
+}
+
+// A value text that the parser refuses hides no name.
+TEST(NamesOfEntriesTest, NamesAreCutAsSplitEntryCutsThemAndValuesAreNotRead) {
+  const std::vector<std::string> entries{"count = 3", "pose = 1 2 3 0 0 90 WORLD WORLD", "tiny = 1e-310",
+                                         "count = 4", "flag", "x= 1"};
+  EXPECT_EQ(NamesOfEntries(entries), (std::set<std::string>{"count", "pose", "tiny", "flag", ""}));
+  EXPECT_TRUE(NamesOfEntries({}).empty());
 }
 
 }  // namespace

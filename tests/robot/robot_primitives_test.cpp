@@ -208,5 +208,59 @@ TEST_F(RobotPrimitivesTest, TheRobotsListDecidesWhichNamesExist) {
   EXPECT_EQ(Requests(12).size(), 0U);
 }
 
+// Values the library writes but cannot read back: a Coord without all of
+// its reference joints, a list of Coord, a subnormal number.
+TEST_F(RobotPrimitivesTest, AStoredValueThatDoesNotReadBackLocksNoVariableOut) {
+  Coord framed;
+  framed.position = {0.5, 0, 0.25};
+  framed.orientation = {180, 0, 0};
+  framed.ref_frame = {"WORLD", "WORLD"};
+  sim_->WithState([](sim::SimState& state) {
+    state.global_variables = sim::GlobalVariables({{"station", "inbound"}, {"stored", "0"}});
+  });
+  const struct {
+    const char* what;
+    ParamValue stored;
+    std::string request;
+  } cases[] = {
+      {"list of Coord", std::vector<Coord>{framed, framed},
+       "stored = 0.5 0 0.25 180 0 0 WORLD WORLD : 0.5 0 0.25 180 0 0 WORLD WORLD"},
+      {"subnormal", 1e-310, "stored = 1e-310"},
+  };
+  for (const auto& c : cases) {
+    robot_->SetGlobalVariables({{"stored", c.stored}});
+    EXPECT_EQ(Requests(12).back().text, c.request) << c.what;
+    EXPECT_ANY_THROW((void)robot_->global_variables()) << c.what;
+    robot_->SetGlobalVariables({{"station", std::string("outbound")}});
+    EXPECT_EQ(Requests(12).back().text, "station = outbound") << c.what;
+    EXPECT_EQ(Requests(12).back().refusal, "") << c.what;
+  }
+  EXPECT_EQ(Requests(11).size(), 6U) << "one list request per call";
+}
+
+// The robot answers a Coord with all 21 words, whatever form set it.
+TEST_F(RobotPrimitivesTest, ACoordSetWithoutReferenceJointsReadsBackWithThemZero) {
+  sim_->WithState([](sim::SimState& state) { 
+    state.global_variables = sim::GlobalVariables({{"pose", "0"}, {"station", "inbound"}});
+  });
+  Coord short_form;
+  short_form.position = {0.5, 0, 0.25};
+  short_form.orientation = {180, 0, -90};
+  short_form.ref_frame = {"WORLD", "WORK"};
+  Coord with_arm_joints = short_form;
+  with_arm_joints.ref_q_m = {1, 2, 3, 4, 5, 6, 7};
+  for (const Coord& coord : {short_form, with_arm_joints}) {
+    robot_->SetGlobalVariables({{"pose", coord}});
+    const auto read = robot_->global_variables();
+    ASSERT_EQ(read.at("pose").index(), 4U) << Requests(12).back().text;
+    const Coord& back = std::get<Coord>(read.at("pose"));
+    EXPECT_EQ(back.position, coord.position);
+    EXPECT_EQ(back.orientation, coord.orientation);
+    EXPECT_EQ(back.ref_frame, coord.ref_frame);
+    EXPECT_EQ(back.ref_q_m, coord.ref_q_m);
+    EXPECT_EQ(back.ref_q_e, coord.ref_q_e);
+  }
+}
+
 }  // namespace
 }  // namespace zantic::uvo

@@ -512,7 +512,8 @@ class ZANTIC_UVO_API Robot {
   [[nodiscard]] std::map<std::string, ParamValue> global_variables() const;
 
   /// Sets existing global variables of the robot: one request for the
-  /// robot's variables, then one that sets them.
+  /// names of the robot's variables (their values are not read), then one
+  /// that sets them.
   /// @throws std::length_error  `global_vars` is empty, or its request text
   ///         exceeds 10000 characters.
   /// @throws std::invalid_argument  A name is not one of the robot's global
