@@ -19,6 +19,11 @@ using ParamMap = std::map<std::string, uvo::ParamValue>;
 /// @throws std::invalid_argument  A value has no text form (see ParamToString).
 std::string ParamListText(const ParamMap& params);
 
+/// Throws std::invalid_argument "<tag> Input parameter [<map_name>] contains
+/// a zero byte" when a name of `params`, or a text that one of its values
+/// holds (a text, a list of texts, the frame names of a Coord), holds one.
+void RequireNoZeroByte(const ParamMap& params, std::string_view scope, std::string_view map_name);
+
 /// Throws std::length_error "<tag> Input map [<map_name>] is too long to
 /// transmit (requires <length>/10000 bytes of bandwidth)" when `request_text`
 /// does not fit into a request.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/robot_service_commands.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/param_entries.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
@@ -42,6 +43,8 @@ void Robot::ExecutePrimitive(const std::string& primitive_name, const std::map<s
     pimpl_->RequireOperational(kScope);
   }
   pimpl_->RequireMode(kScope, {kPrimitiveMode});
+  uvo_impl::RequireNoZeroByte(primitive_name, kScope, "primitive_name");
+  uvo_impl::RequireNoZeroByte(input_params, kScope, "input_params");
   const std::string request = primitive_name + "(" + uvo_impl::ParamListText(input_params) + ")";
   uvo_impl::RequireTransmittable(request, kScope, "input_params");
   uvo_impl::RequireDelivered(
@@ -72,6 +75,7 @@ void Robot::SetGlobalVariables(const std::map<std::string, ParamValue>& global_v
   if (global_vars.empty()) {
     throw std::length_error(uvo_impl::Tagged(kScope, "Input map [global_vars] is empty"));
   }
+  uvo_impl::RequireNoZeroByte(global_vars, kScope, "global_vars");
   // Only the names count here: a stored value that does not read back must
   // not keep the caller from setting any variable.
   const std::set<std::string> known = uvo_impl::NamesOfEntries(GlobalVariableEntries(*pimpl_));

@@ -82,5 +82,39 @@ TEST(NamesOfEntriesTest, NamesAreCutAsSplitEntryCutsThemAndValuesAreNotRead) {
   EXPECT_TRUE(NamesOfEntries({}).empty());
 }
 
+TEST(RequireNoZeroByteTest, EveryNameAndTextOfAMapIsLookedAt) {
+  using namespace std::string_literals;
+  using uvo::Coord;
+  Coord framed;
+  framed.ref_frame = {"WORLD", "WO\0RLD"s};
+  const struct {
+    const char* what;
+    ParamMap params;
+    bool refused;
+  } cases[] = {
+      {"none", {{"a", 1}, {"b", "text"s}, {"c", std::vector<std::string>{"x", "y"}}, {"d", Coord{}}}, false},
+      {"empty", {}, false},
+      {"in a name", {{"a\0b"s, 1}}, true},
+      {"in a text", {{"a", 1}, {"b", "in\0side"s}}, true},
+      {"in a list of texts", {{"a", std::vector<std::string>{"x", "\0"s}}}, true},
+      {"in a frame name", {{"a", framed}}, true},
+      {"in a frame name of a list", {{"a", std::vector<Coord>{Coord{}, framed}}}, true},
+  };
+  for (const auto& c : cases) {
+    if (!c.refused) {
+      EXPECT_NO_THROW(RequireNoZeroByte(c.params, "Robot::SetGlobalVariables", "global_vars")) << c.what;
+      continue;
+    }
+    try {
+      RequireNoZeroByte(c.params, "Robot::SetGlobalVariables", "global_vars");
+      ADD_FAILURE() << "accepted: " << c.what;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(),
+                   "[zantic::uvo::Robot::SetGlobalVariables] Input parameter [global_vars] contains a zero byte")
+          << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zantic::uvo_impl

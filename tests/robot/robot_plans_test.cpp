@@ -14,6 +14,7 @@ namespace zantic::uvo {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using test::MessageOf;
 using zantic::test::WaitUntil;
 
@@ -107,6 +108,18 @@ TEST_F(RobotPlansTest, ChecksRefuseBeforeAnythingIsSent) {
       EXPECT_EQ(TotalRequests(), before) << op.operation;
     }
   }
+  // A plan name with a zero byte would reach the robot cut short: refused
+  // after the mode check, before anything is sent.
+  EXPECT_EQ(MessageOf<std::logic_error>([] { robot_->ExecutePlan("PLAN-Inspect\0x"s, false, false); }),
+            "[zantic::uvo::Robot::ExecutePlan] Robot is not in an applicable control mode");
+  EnterMode(Mode::NRT_PLAN_EXECUTION);
+  for (const std::string& name : {"PLAN-Inspect\0x"s, "\0"s, "\0PLAN-Inspect"s}) {
+    const std::uint64_t before = TotalRequests();
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->ExecutePlan(name, false, false); }),
+              "[zantic::uvo::Robot::ExecutePlan] Input parameter [plan_name] contains a zero byte");
+    EXPECT_EQ(TotalRequests(), before) << name.size();
+  }
+  EnterMode(Mode::IDLE);
   // Only ExecutePlan looks at the operational status, and before the mode.
   Disable();
   const std::uint64_t before = TotalRequests();

@@ -12,6 +12,7 @@
 namespace zantic::uvo {
 namespace {
 
+using namespace std::string_literals;
 using test::MessageOf;
 using zantic::test::WaitUntil;
 using Params = std::map<std::string, ParamValue>;
@@ -75,16 +76,45 @@ TEST_F(RobotPrimitivesTest, PrimitiveChecksComeBeforeTheRequest) {
       "[zantic::uvo::Robot::ExecutePrimitive] Robot is not in an applicable control mode";
   const std::string not_operational = "[zantic::uvo::Robot::ExecutePrimitive] Robot is not operational: Not enabled";
 
-  EnterMode(Mode::NRT_PLAN_EXECUTION);
-  EXPECT_EQ(MessageOf<std::logic_error>([&] { robot_->ExecutePrimitive("Home", good, false); }), not_applicable);
-  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
-  EXPECT_EQ(MessageOf<std::invalid_argument>([&] {
-              robot_->ExecutePrimitive("Home", {{"bad", only_ref_q_e}}, false);
-            }),
-            "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values");
-  Disable();
-  EXPECT_EQ(MessageOf<std::runtime_error>([&] { robot_->ExecutePrimitive("Home", good, false); }), not_operational);
-  EXPECT_EQ(TotalRequests(), 0U);
+  const std::string zero_byte_in = "[zantic::uvo::Robot::ExecutePrimitive] Input parameter [";
+  const struct {
+    const char* what;
+    Mode mode;
+    bool operational;
+    std::string name;
+    Params params;
+    std::string message;
+  } refusals[] = {
+      {"wrong mode", Mode::NRT_PLAN_EXECUTION, true, "Home", good, not_applicable},
+      {"wrong mode before a zero byte", Mode::NRT_PLAN_EXECUTION, true, "Ho\0me"s, good, not_applicable},
+      {"not operational before the mode", Mode::NRT_PLAN_EXECUTION, false, "Home", good, not_operational},
+      {"not operational", Mode::NRT_PRIMITIVE_EXECUTION, false, "Home", good, not_operational},
+      {"not operational before a zero byte", Mode::NRT_PRIMITIVE_EXECUTION, false, "Ho\0me"s, good, not_operational},
+      {"no text form", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home", {{"bad", only_ref_q_e}},
+       "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values"},
+      {"zero byte in the name", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home\0"s, good,
+       zero_byte_in + "primitive_name] contains a zero byte"},
+      {"zero byte in a parameter's name", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home", {{"a\0b"s, 1}},
+       zero_byte_in + "input_params] contains a zero byte"},
+      {"zero byte in a parameter's text", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home",
+       {{"a", std::vector<std::string>{"x", "y\0z"s}}}, zero_byte_in + "input_params] contains a zero byte"},
+  };
+  for (const auto& r : refusals) {
+    EnterMode(r.mode);
+    if (r.operational) {
+      sim_->SetStatusWords(sim::StatusWords{});
+      ASSERT_TRUE(WaitUntil([] { return robot_->operational(); })) << r.what;
+    } else {
+      Disable();
+    }
+    try {
+      robot_->ExecutePrimitive(r.name, r.params, false);
+      ADD_FAILURE() << "accepted: " << r.what;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), r.message) << r.what;
+    }
+    EXPECT_EQ(TotalRequests(), 0U) << r.what;
+  }
 
   sim_->SetStatusWords(sim::StatusWords{});
   ASSERT_TRUE(WaitUntil([] { return robot_->operational(); }));
@@ -154,6 +184,18 @@ TEST_F(RobotPrimitivesTest, SetGlobalVariablesSendsNothingUnlessEveryNameIsKnown
   } cases[] = {
       {"empty map", [] { return MessageOf<std::length_error>([] { robot_->SetGlobalVariables({}); }); },
        prefix + "Input map [global_vars] is empty", 0},
+      {"zero byte in a value",
+       [] {
+         return MessageOf<std::invalid_argument>([] {
+           robot_->SetGlobalVariables({{"cycle_count", 1}, {"station", "in\0bound, cycle_count = 9"s}});
+         });
+       },
+       prefix + "Input parameter [global_vars] contains a zero byte", 0},
+      {"zero byte in a name",
+       [] {
+         return MessageOf<std::invalid_argument>([] { robot_->SetGlobalVariables({{"station\0"s, "x"s}}); });
+       },
+       prefix + "Input parameter [global_vars] contains a zero byte", 0},
       {"one unknown name",
        [] {
          return MessageOf<std::invalid_argument>([] { robot_->SetGlobalVariables({{"cycle_count", 1}, {"nope", 2}}); });
