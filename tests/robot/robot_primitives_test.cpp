@@ -1,5 +1,6 @@
 // Primitives and global variables of one connected Robot against the
 // simulated robot: the request texts it receives and the replies it sends.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 namespace zantic::uvo {
 namespace {
 
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 using test::MessageOf;
 using zantic::test::WaitUntil;
@@ -121,6 +123,16 @@ TEST_F(RobotPrimitivesTest, PrimitiveChecksComeBeforeTheRequest) {
   sim_->faults(sim::Service::kUvo).SetFailure(21, true);
   EXPECT_EQ(MessageOf<std::runtime_error>([&] { robot_->ExecutePrimitive("Home", good, true); }),
             "[zantic::uvo::Robot::ExecutePrimitive] Failed to deliver the request");
+}
+
+TEST_F(RobotPrimitivesTest, BlockingReturnsNoEarlierThanTheWaitAfterTheReply) {
+  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  constexpr auto kReplyDelay = 200ms;
+  sim_->faults(sim::Service::kUvo).SetDelay(21, kReplyDelay);
+  robot_->ExecutePrimitive("Home", {}, true);
+  const auto returned = std::chrono::steady_clock::now();
+  ASSERT_EQ(Requests(21).size(), 1U);
+  EXPECT_GE(returned - Requests(21).back().received, kReplyDelay + 300ms);
 }
 
 TEST_F(RobotPrimitivesTest, ARunningPrimitiveReportsItsStates) {
