@@ -1,15 +1,23 @@
 #include "zantic/sim/task_runner.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace zantic::sim {
 namespace {
 
 std::string Seconds(std::chrono::nanoseconds elapsed) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f", std::chrono::duration<double>(elapsed).count());
-  return text;
+  const auto written = std::to_chars(text, text + sizeof text, std::chrono::duration<double>(elapsed).count(),
+                                     std::chars_format::fixed, 3);
+  return {text, written.ptr};
+}
+
+// The shortest text that reads back as `value`: 100 as "100", 50.5 as "50.5".
+std::string Real(double value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return {text, written.ptr};
 }
 
 }  // namespace
@@ -92,7 +100,7 @@ bool TaskRunner::Running(Clock::time_point now) const {
 
 bool TaskRunner::busy(Clock::time_point now) const { return Running(now); }
 
-std::vector<std::string> TaskRunner::PlanInfo(Clock::time_point now, int velocity_scale) const {
+std::vector<std::string> TaskRunner::PlanInfo(Clock::time_point now, double velocity_scale) const {
   const bool plan = task_ && task_->kind == Kind::kPlan && Running(now);
   const std::string name = plan ? task_->name : "";
   return {name,
@@ -101,7 +109,7 @@ std::vector<std::string> TaskRunner::PlanInfo(Clock::time_point now, int velocit
           plan ? Seconds(Elapsed(*task_, now)) : "0",
           plan ? "1" : "0",
           name,
-          std::to_string(velocity_scale),
+          Real(velocity_scale),
           waiting_at_breakpoint_ ? "1" : "0"};
 }
 

@@ -1,5 +1,6 @@
 #include "client/data_service_replies.hpp"
 
+#include "base/c_locale_real.hpp"
 #include "base/logger.hpp"
 
 namespace zantic::uvo_impl {
@@ -21,7 +22,7 @@ RpcResult DecodePlanInfo(const std::vector<std::string>& texts, uvo::PlanInfo& i
   info.node_path_time_period = texts[3];
   info.node_path_number = texts[4];
   info.assigned_plan_name = texts[5];
-  info.velocity_scale = std::stod(texts[6]);
+  info.velocity_scale = base::RealInCLocale(texts[6]);
   info.waiting_for_step = std::stoi(texts[7]) != 0;
   return Succeeded();
 }

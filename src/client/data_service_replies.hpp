@@ -12,7 +12,8 @@
 namespace zantic::uvo_impl {
 
 /// The plan information from exactly 8 texts: six names, then the velocity
-/// scale (std::stod) and the waiting-for-step flag (std::stoi, nonzero is
+/// scale (as std::stod reads it in the "C" locale, whatever locale the
+/// program has set) and the waiting-for-step flag (std::stoi, nonzero is
 /// true). Another count fails with "[zantic::uvo::Robot] Size of plan info
 /// container is incorrect", also logged at ERROR. A text that holds no
 /// number throws the standard conversion's std::invalid_argument or

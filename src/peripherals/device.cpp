@@ -7,6 +7,7 @@
 #include "client/robot_service_commands.hpp"
 #include "peripherals/device_command.hpp"
 #include "peripherals/robot_access.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo {
@@ -22,8 +23,10 @@ class ZANTIC_UVO_HIDDEN Device::Impl {
   explicit Impl(std::shared_ptr<uvo_impl::UVOClient> shared_client) : client(std::move(shared_client)) {}
   virtual ~Impl() = default;
 
-  // Throws the "does not exist" error of `scope` unless `name` is listed.
+  // Throws the zero-byte error of `scope` when `name` holds one, the "does
+  // not exist" error unless `name` is listed.
   void RequireDevice(const std::string& name, std::string_view scope) const {
+    uvo_impl::RequireNoZeroByte(name, scope, "name");
     uvo_impl::RequireListed(device_list, name, "device", scope);
   }
 
@@ -80,6 +83,9 @@ std::map<std::string, DeviceParamData> Device::params(const std::string& name) c
 void Device::Command(const std::string& name, const std::map<std::string, DeviceParamValue>& commands) {
   constexpr std::string_view kScope = "Device::Command";
   pimpl_->RequireDevice(name, kScope);
+  for (const auto& [key, value] : commands) {
+    uvo_impl::RequireNoZeroByte(key, kScope, "commands");
+  }
   const auto lists = uvo_impl::EncodeDeviceCommand(commands);
   if (!lists) {
     throw std::logic_error(uvo_impl::Tagged(kScope, "Input parameter [commands] contains unsupported data type"));

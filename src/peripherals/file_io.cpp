@@ -10,6 +10,7 @@
 #include "peripherals/collision_meshes.hpp"
 #include "peripherals/local_files.hpp"
 #include "peripherals/robot_access.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo {
@@ -108,6 +109,7 @@ class ZANTIC_UVO_HIDDEN FileIO::Impl {
   // A trajectory file listed on the robot.
   std::vector<std::uint8_t> DownloadTrajFile(const std::string& file_name) const {
     constexpr std::string_view kScope = "FileIO::DownloadTrajFile";
+    uvo_impl::RequireNoZeroByte(file_name, kScope, "file_name");
     uvo_impl::RequireListed(List(robot_command::kTrajFileList, "FileIO::traj_files_list"), file_name, "trajectory file",
                             kScope);
     return Download(robot_command::kDownloadTrajFile, file_name, "Failed to download trajectory file", kScope);
@@ -142,6 +144,7 @@ void FileIO::DownloadTrajFile(const std::string& file_name, const std::string& s
 }
 
 void FileIO::UploadTrajFile(const std::string& file_dir, const std::string& file_name) {
+  uvo_impl::RequireNoZeroByte(file_name, "FileIO::UploadTrajFile", "file_name");
   pimpl_->Upload(robot_command::kUploadTrajFile, fs::path(file_dir) / file_name, file_name, "trajectory file",
                  "FileIO::UploadTrajFile");
 }
@@ -149,6 +152,7 @@ void FileIO::UploadTrajFile(const std::string& file_dir, const std::string& file
 void FileIO::UploadProject(const std::string& project_dir) {
   constexpr std::string_view kScope = "FileIO::UploadProject";
   uvo_impl::RequireIdle(*pimpl_->access.robot, kScope);
+  uvo_impl::RequireNoZeroByte(project_dir, kScope, "project_dir");
   const std::string project = fs::path(project_dir).filename().string();
   for (const char* extension : {".proj", ".plan"}) {
     const std::string name = project + extension;
@@ -158,6 +162,7 @@ void FileIO::UploadProject(const std::string& project_dir) {
 
 void FileIO::DownloadProject(const std::string& project_name, const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadProject";
+  uvo_impl::RequireNoZeroByte(project_name, kScope, "project_name");
   uvo_impl::RequireListed(projects_list(), project_name, "project", kScope);
   const fs::path project_dir = fs::path(save_dir) / project_name;
   CreateDirectories(project_dir, kScope);

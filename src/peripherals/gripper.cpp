@@ -6,6 +6,7 @@
 
 #include "peripherals/gripper_limits.hpp"
 #include "peripherals/robot_access.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "zantic/uvo/device.hpp"
 
@@ -79,6 +80,7 @@ void Gripper::Enable(const std::string& name) {
                                               "] is currently enabled and needs to be disabled before another "
                                               "gripper can be enabled"));
   }
+  uvo_impl::RequireNoZeroByte(name, kScope, "name");
   try {
     pimpl_->device.Enable(name);
   } catch (const std::invalid_argument&) {

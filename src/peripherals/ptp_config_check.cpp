@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -21,6 +22,7 @@ void CheckPtpConfig(const uvo::PtpConfig& config) {
   if (config.time_zone.empty() || ContainsWhitespace(config.time_zone)) {
     throw std::invalid_argument(Tagged(kScope, "Input parameter [config.time_zone] is empty or contains whitespace"));
   }
+  RequireNoZeroByte(config.time_zone, kScope, "config.time_zone");
 }
 
 }  // namespace zantic::uvo_impl

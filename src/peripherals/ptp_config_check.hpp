@@ -15,7 +15,8 @@ bool ContainsWhitespace(std::string_view text);
 // std::invalid_argument "[zantic::uvo::Maintenance::SetPtpConfig] Input
 // parameter [config.network_port] is not a valid NetworkPort" for a port
 // above 2 (as an unsigned value), then "... Input parameter
-// [config.time_zone] is empty or contains whitespace".
+// [config.time_zone] is empty or contains whitespace", then "... Input
+// parameter [config.time_zone] contains a zero byte".
 void CheckPtpConfig(const uvo::PtpConfig& config);
 
 }  // namespace zantic::uvo_impl

@@ -5,6 +5,7 @@
 #include "client/robot_service_commands.hpp"
 #include "client/widening.hpp"
 #include "peripherals/robot_access.hpp"
+#include "robot/argument_checks.hpp"
 #include "peripherals/robot_name_list.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
@@ -50,6 +51,7 @@ std::vector<std::string> WorkCoord::list() const { return pimpl_->coords.Fetch("
 bool WorkCoord::exist(const std::string& name) const { return pimpl_->coords.Contains(name); }
 
 std::array<double, 7> WorkCoord::pose(const std::string& name) const {
+  uvo_impl::RequireNoZeroByte(name, "WorkCoord::pose", "name");
   std::array<double, 7> pose{};
   uvo_impl::RequireReply(pimpl_->client->operations_rpc.RequestWorkCoordPose(name, pose), "WorkCoord::pose");
   return pose;
@@ -57,18 +59,21 @@ std::array<double, 7> WorkCoord::pose(const std::string& name) const {
 
 void WorkCoord::Add(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Add");
+  uvo_impl::RequireNoZeroByte(name, "WorkCoord::Add", "name");
   pimpl_->coords.RequireAbsent(name, "WorkCoord::Add");
   pimpl_->Send(robot_command::kAddWorkCoord, name, PoseFloats(pose), "WorkCoord::Add");
 }
 
 void WorkCoord::Update(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Update");
+  uvo_impl::RequireNoZeroByte(name, "WorkCoord::Update", "name");
   pimpl_->coords.RequireExisting(name, "WorkCoord::Update");
   pimpl_->Send(robot_command::kUpdateWorkCoord, name, PoseFloats(pose), "WorkCoord::Update");
 }
 
 void WorkCoord::Remove(const std::string& name) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Remove");
+  uvo_impl::RequireNoZeroByte(name, "WorkCoord::Remove", "name");
   pimpl_->coords.RequireExisting(name, "WorkCoord::Remove");
   pimpl_->Send(robot_command::kRemoveWorkCoord, name, {}, "WorkCoord::Remove");
 }

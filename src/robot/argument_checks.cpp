@@ -24,6 +24,13 @@ void ThrowValueOutsideRange(std::string_view scope, std::string_view name) {
       Tagged(scope, std::string("Input parameter [").append(name).append("] contains value outside the valid range")));
 }
 
+void RequireNoZeroByte(std::string_view text, std::string_view scope, std::string_view name) {
+  if (text.find('\0') != std::string_view::npos) {
+    throw std::invalid_argument(
+        Tagged(scope, std::string("Input parameter [").append(name).append("] contains a zero byte")));
+  }
+}
+
 void RequireIdleMode(int mode, std::string_view scope) {
   if (mode != static_cast<int>(uvo::Mode::IDLE)) {
     throw std::logic_error(Tagged(scope, "Robot is not in IDLE mode"));

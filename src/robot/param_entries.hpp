@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,11 @@ using ParamMap = std::map<std::string, uvo::ParamValue>;
 /// @throws std::invalid_argument  A value has no text form (see ParamToString).
 std::string ParamListText(const ParamMap& params);
 
+/// Throws std::invalid_argument "<tag> Input parameter [<map_name>] contains
+/// a zero byte" when a name of `params`, or a text that one of its values
+/// holds (a text, a list of texts, the frame names of a Coord), holds one.
+void RequireNoZeroByte(const ParamMap& params, std::string_view scope, std::string_view map_name);
+
 /// Throws std::length_error "<tag> Input map [<map_name>] is too long to
 /// transmit (requires <length>/10000 bytes of bandwidth)" when `request_text`
 /// does not fit into a request.
@@ -28,6 +34,10 @@ void RequireTransmittable(std::string_view request_text, std::string_view scope,
 /// follows the '='. An entry without '=' is name and value text at once; an
 /// entry that begins with '=' is the name as a whole.
 std::pair<std::string, std::string> SplitEntry(const std::string& entry);
+
+/// The names of a reply's entries, as SplitEntry cuts them; their value
+/// texts are not read.
+std::set<std::string> NamesOfEntries(const std::vector<std::string>& entries);
 
 /// The values of a reply's entries by name; of several entries of one name
 /// the first counts.

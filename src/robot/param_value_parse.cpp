@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <clocale>
-#include <cstdlib>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "base/c_locale_real.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
@@ -53,25 +52,6 @@ class RealWordTest {
  private:
   std::istringstream stream_;
 };
-
-// The real of a word that reads as one, as std::stod reads it in the "C"
-// locale whatever locale the user's program has set (std::stod follows the
-// global C locale, where a decimal comma would read "0.5" as 0). Throws what
-// std::stod throws: std::out_of_range("stod") when the value lies outside
-// the range of normal doubles.
-double RealOfWord(const std::string& word) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  char* end = nullptr;
-  errno = 0;
-  const double value = strtod_l(word.c_str(), &end, c_locale);
-  if (end == word.c_str()) {
-    throw std::invalid_argument("stod");
-  }
-  if (errno == ERANGE) {
-    throw std::out_of_range("stod");
-  }
-  return value;
-}
 
 template <typename T>
 std::vector<T> InWordOrder(const std::map<std::size_t, T>& words) {
@@ -150,7 +130,7 @@ ParamValue ParseParamValue(const std::string& text) {
     if (uvo_impl::IsIntegerWord(word)) {
       integers.emplace(position, std::stoi(word));
     } else if (reads_as_real(word)) {
-      reals.emplace(position, uvo_impl::RealOfWord(word));
+      reals.emplace(position, base::RealInCLocale(word));
     } else {
       texts.emplace(position, word);
     }

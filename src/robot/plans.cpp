@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "client/robot_service_commands.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 #include "robot/task_start.hpp"
@@ -38,6 +39,7 @@ void Robot::ExecutePlan(const std::string& plan_name, bool exec_flag, bool block
     pimpl_->RequireOperational(kScope);
   }
   pimpl_->RequireMode(kScope, {kPlanMode});
+  uvo_impl::RequireNoZeroByte(plan_name, kScope, "plan_name");
   uvo_impl::RequireDelivered(
       pimpl_->client()->operations_rpc.SendRequest(command::kExecutePlan, plan_name, {exec_flag ? 1 : 0}, {}, {}),
       kScope);

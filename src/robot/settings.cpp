@@ -191,10 +191,13 @@ void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<
   uvo_impl::RequireDoFSize(K_q.size(), dof, kScope, "K_q");
   uvo_impl::RequireDoFSize(damping.size(), dof, kScope, "Z_q");
   const std::vector<double>& K_q_nom = impl.info().K_q_nom;
-  // A joint beyond the nominal table (an external axis of a model whose
-  // table covers the arm only) is bounded like the other external axes.
+  // Every joint list puts the external axes first. A nominal table shorter
+  // than DoF covers the arm's joints only (model 10): it bounds the last
+  // joints, and the leading ones, the external axes, are bounded like the
+  // external axes of the other models.
+  const std::size_t unbounded = dof > K_q_nom.size() ? dof - K_q_nom.size() : 0;
   const auto bound = [&](std::size_t i) {
-    return i < K_q_nom.size() ? K_q_nom[i] : std::numeric_limits<double>::infinity();
+    return i < unbounded ? std::numeric_limits<double>::infinity() : K_q_nom[i - unbounded];
   };
   RequireImpedance(kScope, {K_q, "K_q", bound}, {damping, "Z_q"});
   Send(impl, kScope, command::kSetJointImpedance, {}, Joined(K_q, damping));

@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "client/robot_service_commands.hpp"
 #include "message_of.hpp"
@@ -17,6 +20,7 @@ namespace zantic::uvo {
 namespace {
 
 namespace robot_command = uvo_impl::robot_command;
+using namespace std::string_literals;
 using test::MessageOf;
 
 class DeviceAgainstSim : public test::SimRobotSuite {};
@@ -47,6 +51,28 @@ TEST_F(DeviceAgainstSim, ConstructionFetchesTheListOnceAndNamesAreCheckedAgainst
     EXPECT_EQ(MessageOf<std::invalid_argument>(call), "[zantic::uvo::Device::" + operation + tail);
   }
   EXPECT_EQ(TotalRequests(), after_construction) << "nothing is sent for an unknown name";
+}
+
+// A name cut at its zero byte on the wire would reach another device, a key
+// another parameter.
+TEST_F(DeviceAgainstSim, ANameOrKeyWithAZeroByteIsRefusedUnsent) {
+  Device device(*robot_);
+  const std::string name = "SimSensor\0x"s;
+  const std::vector<std::tuple<std::string, std::string, std::function<void()>>> operations{
+      {"enabled", "name", [&] { (void)device.enabled(name); }},
+      {"connected", "name", [&] { (void)device.connected(name); }},
+      {"Enable", "name", [&] { device.Enable(name); }},
+      {"Disable", "name", [&] { device.Disable(name); }},
+      {"params", "name", [&] { (void)device.params(name); }},
+      {"Command", "name", [&] { device.Command(name, {{"isInit", true}}); }},
+      {"Command", "commands", [&] { device.Command("SimGripper", {{"isInit", true}, {"targetWidth\0x"s, 0.05}}); }},
+  };
+  const std::uint64_t before = TotalRequests();
+  for (const auto& [operation, parameter, call] : operations) {
+    EXPECT_EQ(MessageOf<std::invalid_argument>(call),
+              "[zantic::uvo::Device::" + operation + "] Input parameter [" + parameter + "] contains a zero byte");
+  }
+  EXPECT_EQ(TotalRequests(), before);
 }
 
 TEST_F(DeviceAgainstSim, EnableDisableAndStatus) {

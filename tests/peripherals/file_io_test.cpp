@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -115,6 +116,35 @@ TEST_F(FileIOAgainstSim, AnUnlistedFileIsRefusedAfterTheListRequestAlone) {
   faults().SetFailure(robot_command::kTrajFileList, true);
   EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)file_io.DownloadTrajFile("approach.traj"); }),
             "[zantic::uvo::FileIO::traj_files_list] No reply from the robot");
+}
+
+// A name cut at its zero byte on the wire would name another file.
+TEST_F(FileIOAgainstSim, ANameWithAZeroByteIsRefusedBeforeAnyRequestOrLocalFile) {
+  FileIO file_io(*robot_);
+  const std::string zero(1, '\0');
+  WriteLocal(dir_ / "approach.traj", Bytes{'a'});
+  fs::create_directories(dir_ / "demo");
+  WriteLocal(dir_ / "demo" / "demo.proj", Bytes{'p'});
+  WriteLocal(dir_ / "demo" / "demo.plan", Bytes{'l'});
+  const std::string save_dir = (dir_ / "saved").string();
+  const struct {
+    std::string operation;
+    std::string parameter;
+    std::function<void()> call;
+  } cases[] = {
+      {"DownloadTrajFile", "file_name", [&] { (void)file_io.DownloadTrajFile("approach.traj" + zero); }},
+      {"DownloadTrajFile", "file_name", [&] { file_io.DownloadTrajFile("approach.traj" + zero, save_dir); }},
+      {"UploadTrajFile", "file_name", [&] { file_io.UploadTrajFile(dir_.string(), "approach.traj" + zero + "x"); }},
+      {"UploadProject", "project_dir", [&] { file_io.UploadProject((dir_ / "demo").string() + zero + "x"); }},
+      {"DownloadProject", "project_name", [&] { file_io.DownloadProject("demo" + zero, save_dir); }},
+  };
+  const std::uint64_t before = TotalRequests();
+  for (const auto& c : cases) {
+    EXPECT_EQ(MessageOf<std::invalid_argument>(c.call),
+              "[zantic::uvo::FileIO::" + c.operation + "] Input parameter [" + c.parameter + "] contains a zero byte");
+  }
+  EXPECT_EQ(TotalRequests(), before);
+  EXPECT_FALSE(fs::exists(save_dir));
 }
 
 TEST_F(FileIOAgainstSim, ADownloadWithAWrongCrcOrNameLeavesNoFile) {

@@ -126,6 +126,8 @@ TEST_F(GripperAgainstSim, StateChecksComeBeforeAnyRequestOrRangeCheck) {
   }
   EXPECT_EQ(MessageOf<std::invalid_argument>([&] { gripper.Enable("SimCamera"); }),
             "[zantic::uvo::Gripper::Enable] The specified gripper [SimCamera] does not exist");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { gripper.Enable(kName + std::string(1, '\0')); }),
+            "[zantic::uvo::Gripper::Enable] Input parameter [name] contains a zero byte");
   EXPECT_EQ(TotalRequests(), before);
 
   gripper.Enable(kName);

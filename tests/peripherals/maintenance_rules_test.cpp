@@ -42,6 +42,9 @@ TEST(PtpConfigCheck, RefusesABadPortBeforeABadTimeZone) {
       {0, "\tUTC", zone},
       {0, std::string("UTC\v"), zone},
       {0, std::string("UTC\f\r"), zone},
+      {0, std::string("UTC\0+1", 6),
+       "[zantic::uvo::Maintenance::SetPtpConfig] Input parameter [config.time_zone] contains a zero byte"},
+      {0, std::string("UTC \0", 5), zone},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MessageOf<std::invalid_argument>([&] { CheckPtpConfig(Config(c.port, c.time_zone)); }), c.message)

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ namespace zantic::uvo {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using test::MessageOf;
 using Commands = std::vector<std::uint16_t>;
 
@@ -110,6 +112,28 @@ TEST_F(ToolTest, ExistenceChecksFailWithTheirMessageAfterOneListRequest) {
     EXPECT_EQ(MessageOf<std::invalid_argument>(c.call), c.message) << c.what;
     EXPECT_EQ(ReceivedCommands(), Commands{36}) << c.what;
   }
+}
+
+// A name cut at its zero byte on the wire would name another tool.
+TEST_F(ToolTest, ANameWithAZeroByteIsRefusedAfterTheModeAndBeforeAnyRequest) {
+  const std::string name = "Flange\0gripper"s;
+  const struct {
+    std::string what;
+    std::function<void()> call;
+  } cases[] = {
+      {"params", [&] { (void)tool_.params(name); }},  {"Add", [&] { tool_.Add(name, Gripper()); }},
+      {"Update", [&] { tool_.Update(name, Gripper()); }}, {"Remove", [&] { tool_.Remove(name); }},
+      {"Switch", [&] { tool_.Switch(name); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MessageOf<std::invalid_argument>(c.call),
+              "[zantic::uvo::Tool::" + c.what + "] Input parameter [name] contains a zero byte");
+  }
+  EXPECT_TRUE(ReceivedCommands().empty());
+  EnterMode(sim::modes::kNrtPlanExecution);
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { tool_.Add(name, Gripper()); }),
+            "[zantic::uvo::Tool::Add] Robot is not in IDLE mode");
+  EXPECT_TRUE(ReceivedCommands().empty());
 }
 
 TEST_F(ToolTest, CommandsOutsideIdleAndTheRemovalOfFlangeSendNothing) {

@@ -16,6 +16,7 @@
 namespace zantic::uvo {
 namespace {
 
+using namespace std::string_literals;
 using test::MessageOf;
 using Commands = std::vector<std::uint16_t>;
 
@@ -105,6 +106,29 @@ TEST_F(WorkCoordTest, ChecksComeInTheOrderModeThenExistenceAndSendNothingWhenThe
     EXPECT_EQ(MessageOf<std::logic_error>(c.call),
               "[zantic::uvo::WorkCoord::" + c.what + "] Robot is not in IDLE mode");
   }
+  EXPECT_TRUE(ReceivedCommands().empty());
+}
+
+// A name cut at its zero byte on the wire would name another work coordinate.
+TEST_F(WorkCoordTest, ANameWithAZeroByteIsRefusedAfterTheModeAndBeforeAnyRequest) {
+  const std::string name = "table\0fixture"s;
+  const struct {
+    std::string what;
+    std::function<void()> call;
+  } cases[] = {
+      {"pose", [&] { (void)coords_.pose(name); }},
+      {"Add", [&] { coords_.Add(name, kPose); }},
+      {"Update", [&] { coords_.Update(name, kPose); }},
+      {"Remove", [&] { coords_.Remove(name); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MessageOf<std::invalid_argument>(c.call),
+              "[zantic::uvo::WorkCoord::" + c.what + "] Input parameter [name] contains a zero byte");
+  }
+  EXPECT_TRUE(ReceivedCommands().empty());
+  EnterMode(sim::modes::kNrtJointPosition);
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { coords_.Remove(name); }),
+            "[zantic::uvo::WorkCoord::Remove] Robot is not in IDLE mode");
   EXPECT_TRUE(ReceivedCommands().empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,48 @@ TEST(ParamsOfEntriesTest, TheFirstEntryOfANameWinsAndValuesAreRead) {
   EXPECT_TRUE(std::get<std::vector<std::string>>(params.at("empty")).empty());
   EXPECT_TRUE(ParamsOfEntries({}).empty());
   EXPECT_THROW(ParamsOfEntries({"ok = 1", "bad = 2147483648"}), std::out_of_range);
+}
+
+// A value text that the parser refuses hides no name.
+TEST(NamesOfEntriesTest, NamesAreCutAsSplitEntryCutsThemAndValuesAreNotRead) {
+  const std::vector<std::string> entries{"count = 3", "pose = 1 2 3 0 0 90 WORLD WORLD", "tiny = 1e-310",
+                                         "count = 4", "flag", "x= 1"};
+  EXPECT_EQ(NamesOfEntries(entries), (std::set<std::string>{"count", "pose", "tiny", "flag", ""}));
+  EXPECT_TRUE(NamesOfEntries({}).empty());
+}
+
+TEST(RequireNoZeroByteTest, EveryNameAndTextOfAMapIsLookedAt) {
+  using namespace std::string_literals;
+  using uvo::Coord;
+  Coord framed;
+  framed.ref_frame = {"WORLD", "WO\0RLD"s};
+  const struct {
+    const char* what;
+    ParamMap params;
+    bool refused;
+  } cases[] = {
+      {"none", {{"a", 1}, {"b", "text"s}, {"c", std::vector<std::string>{"x", "y"}}, {"d", Coord{}}}, false},
+      {"empty", {}, false},
+      {"in a name", {{"a\0b"s, 1}}, true},
+      {"in a text", {{"a", 1}, {"b", "in\0side"s}}, true},
+      {"in a list of texts", {{"a", std::vector<std::string>{"x", "\0"s}}}, true},
+      {"in a frame name", {{"a", framed}}, true},
+      {"in a frame name of a list", {{"a", std::vector<Coord>{Coord{}, framed}}}, true},
+  };
+  for (const auto& c : cases) {
+    if (!c.refused) {
+      EXPECT_NO_THROW(RequireNoZeroByte(c.params, "Robot::SetGlobalVariables", "global_vars")) << c.what;
+      continue;
+    }
+    try {
+      RequireNoZeroByte(c.params, "Robot::SetGlobalVariables", "global_vars");
+      ADD_FAILURE() << "accepted: " << c.what;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(),
+                   "[zantic::uvo::Robot::SetGlobalVariables] Input parameter [global_vars] contains a zero byte")
+          << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ TEST(ParseParamValueTest, MalformedValueTextsRaiseTheirErrors) {
       {"-2147483649", "stoi"},
       {"1 99999999999999999999", "stoi"},
       {"1e-400", "stod"},
+      // Subnormal: ParamToString writes 1e-310 so.
+      {"1e-310", "stod"},
       {text_in_place_of_number, "map::at"},
       {number_in_place_of_text, "map::at"},
       {Repeat(kCoordGroup, 2, " ") + " 1 2 3 0 0 90 x y 0 0 0 0 0 0 0 0 0 0 0 0 z", "map::at"},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.hpp"
 #include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 #include "zantic/sim/task_runner.hpp"
@@ -13,6 +14,7 @@ namespace zantic::uvo {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using test::MessageOf;
 using zantic::test::WaitUntil;
 
@@ -106,6 +108,18 @@ TEST_F(RobotPlansTest, ChecksRefuseBeforeAnythingIsSent) {
       EXPECT_EQ(TotalRequests(), before) << op.operation;
     }
   }
+  // A plan name with a zero byte would reach the robot cut short: refused
+  // after the mode check, before anything is sent.
+  EXPECT_EQ(MessageOf<std::logic_error>([] { robot_->ExecutePlan("PLAN-Inspect\0x"s, false, false); }),
+            "[zantic::uvo::Robot::ExecutePlan] Robot is not in an applicable control mode");
+  EnterMode(Mode::NRT_PLAN_EXECUTION);
+  for (const std::string& name : {"PLAN-Inspect\0x"s, "\0"s, "\0PLAN-Inspect"s}) {
+    const std::uint64_t before = TotalRequests();
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->ExecutePlan(name, false, false); }),
+              "[zantic::uvo::Robot::ExecutePlan] Input parameter [plan_name] contains a zero byte");
+    EXPECT_EQ(TotalRequests(), before) << name.size();
+  }
+  EnterMode(Mode::IDLE);
   // Only ExecutePlan looks at the operational status, and before the mode.
   Disable();
   const std::uint64_t before = TotalRequests();
@@ -146,6 +160,19 @@ TEST_F(RobotPlansTest, RefusedRequestsRaiseTheOperationsMessages) {
   sim_->faults(sim::Service::kQel).SetFailure(3, true);
   EXPECT_EQ(MessageOf<std::runtime_error>([] { (void)robot_->plan_info(); }),
             "[zantic::uvo::Robot::plan_info] No reply from the robot");
+}
+
+// A user program may set a locale with a decimal comma; the robot's reals
+// keep their decimal point.
+TEST_F(RobotPlansTest, PlanInfoReadsTheVelocityScaleInADecimalCommaLocale) {
+  const zantic::test::CommaDecimalLocales locales;
+  if (!locales.cLocale()) {
+    GTEST_SKIP() << "no C locale with a decimal comma can be made here";
+  }
+  sim_->WithState([](sim::SimState& state) { state.velocity_scale = 0.5; });
+  EnterMode(Mode::NRT_PLAN_EXECUTION);
+  EXPECT_EQ(robot_->plan_info().velocity_scale, 0.5);
+  sim_->WithState([](sim::SimState& state) { state.velocity_scale = 100; });
 }
 
 TEST_F(RobotPlansTest, BlockingReturnsNoEarlierThanTheWaitAfterTheReply) {

@@ -1,5 +1,6 @@
 // Primitives and global variables of one connected Robot against the
 // simulated robot: the request texts it receives and the replies it sends.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -12,6 +13,8 @@
 namespace zantic::uvo {
 namespace {
 
+using namespace std::chrono_literals;
+using namespace std::string_literals;
 using test::MessageOf;
 using zantic::test::WaitUntil;
 using Params = std::map<std::string, ParamValue>;
@@ -75,22 +78,61 @@ TEST_F(RobotPrimitivesTest, PrimitiveChecksComeBeforeTheRequest) {
       "[zantic::uvo::Robot::ExecutePrimitive] Robot is not in an applicable control mode";
   const std::string not_operational = "[zantic::uvo::Robot::ExecutePrimitive] Robot is not operational: Not enabled";
 
-  EnterMode(Mode::NRT_PLAN_EXECUTION);
-  EXPECT_EQ(MessageOf<std::logic_error>([&] { robot_->ExecutePrimitive("Home", good, false); }), not_applicable);
-  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
-  EXPECT_EQ(MessageOf<std::invalid_argument>([&] {
-              robot_->ExecutePrimitive("Home", {{"bad", only_ref_q_e}}, false);
-            }),
-            "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values");
-  Disable();
-  EXPECT_EQ(MessageOf<std::runtime_error>([&] { robot_->ExecutePrimitive("Home", good, false); }), not_operational);
-  EXPECT_EQ(TotalRequests(), 0U);
+  const std::string zero_byte_in = "[zantic::uvo::Robot::ExecutePrimitive] Input parameter [";
+  const struct {
+    const char* what;
+    Mode mode;
+    bool operational;
+    std::string name;
+    Params params;
+    std::string message;
+  } refusals[] = {
+      {"wrong mode", Mode::NRT_PLAN_EXECUTION, true, "Home", good, not_applicable},
+      {"wrong mode before a zero byte", Mode::NRT_PLAN_EXECUTION, true, "Ho\0me"s, good, not_applicable},
+      {"not operational before the mode", Mode::NRT_PLAN_EXECUTION, false, "Home", good, not_operational},
+      {"not operational", Mode::NRT_PRIMITIVE_EXECUTION, false, "Home", good, not_operational},
+      {"not operational before a zero byte", Mode::NRT_PRIMITIVE_EXECUTION, false, "Ho\0me"s, good, not_operational},
+      {"no text form", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home", {{"bad", only_ref_q_e}},
+       "[zantic::uvo::Coord] Struct member [ref_q_m] cannot be empty if [ref_q_e] has values"},
+      {"zero byte in the name", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home\0"s, good,
+       zero_byte_in + "primitive_name] contains a zero byte"},
+      {"zero byte in a parameter's name", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home", {{"a\0b"s, 1}},
+       zero_byte_in + "input_params] contains a zero byte"},
+      {"zero byte in a parameter's text", Mode::NRT_PRIMITIVE_EXECUTION, true, "Home",
+       {{"a", std::vector<std::string>{"x", "y\0z"s}}}, zero_byte_in + "input_params] contains a zero byte"},
+  };
+  for (const auto& r : refusals) {
+    EnterMode(r.mode);
+    if (r.operational) {
+      sim_->SetStatusWords(sim::StatusWords{});
+      ASSERT_TRUE(WaitUntil([] { return robot_->operational(); })) << r.what;
+    } else {
+      Disable();
+    }
+    try {
+      robot_->ExecutePrimitive(r.name, r.params, false);
+      ADD_FAILURE() << "accepted: " << r.what;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), r.message) << r.what;
+    }
+    EXPECT_EQ(TotalRequests(), 0U) << r.what;
+  }
 
   sim_->SetStatusWords(sim::StatusWords{});
   ASSERT_TRUE(WaitUntil([] { return robot_->operational(); }));
   sim_->faults(sim::Service::kUvo).SetFailure(21, true);
   EXPECT_EQ(MessageOf<std::runtime_error>([&] { robot_->ExecutePrimitive("Home", good, true); }),
             "[zantic::uvo::Robot::ExecutePrimitive] Failed to deliver the request");
+}
+
+TEST_F(RobotPrimitivesTest, BlockingReturnsNoEarlierThanTheWaitAfterTheReply) {
+  EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  constexpr auto kReplyDelay = 200ms;
+  sim_->faults(sim::Service::kUvo).SetDelay(21, kReplyDelay);
+  robot_->ExecutePrimitive("Home", {}, true);
+  const auto returned = std::chrono::steady_clock::now();
+  ASSERT_EQ(Requests(21).size(), 1U);
+  EXPECT_GE(returned - Requests(21).back().received, kReplyDelay + 300ms);
 }
 
 TEST_F(RobotPrimitivesTest, ARunningPrimitiveReportsItsStates) {
@@ -154,6 +196,18 @@ TEST_F(RobotPrimitivesTest, SetGlobalVariablesSendsNothingUnlessEveryNameIsKnown
   } cases[] = {
       {"empty map", [] { return MessageOf<std::length_error>([] { robot_->SetGlobalVariables({}); }); },
        prefix + "Input map [global_vars] is empty", 0},
+      {"zero byte in a value",
+       [] {
+         return MessageOf<std::invalid_argument>([] {
+           robot_->SetGlobalVariables({{"cycle_count", 1}, {"station", "in\0bound, cycle_count = 9"s}});
+         });
+       },
+       prefix + "Input parameter [global_vars] contains a zero byte", 0},
+      {"zero byte in a name",
+       [] {
+         return MessageOf<std::invalid_argument>([] { robot_->SetGlobalVariables({{"station\0"s, "x"s}}); });
+       },
+       prefix + "Input parameter [global_vars] contains a zero byte", 0},
       {"one unknown name",
        [] {
          return MessageOf<std::invalid_argument>([] { robot_->SetGlobalVariables({{"cycle_count", 1}, {"nope", 2}}); });
@@ -206,6 +260,60 @@ TEST_F(RobotPrimitivesTest, TheRobotsListDecidesWhichNamesExist) {
   ASSERT_EQ(variables.size(), 2U);
   EXPECT_EQ(std::get<int>(variables.at("speed")), 1);
   EXPECT_EQ(Requests(12).size(), 0U);
+}
+
+// Values the library writes but cannot read back: a Coord without all of
+// its reference joints, a list of Coord, a subnormal number.
+TEST_F(RobotPrimitivesTest, AStoredValueThatDoesNotReadBackLocksNoVariableOut) {
+  Coord framed;
+  framed.position = {0.5, 0, 0.25};
+  framed.orientation = {180, 0, 0};
+  framed.ref_frame = {"WORLD", "WORLD"};
+  sim_->WithState([](sim::SimState& state) {
+    state.global_variables = sim::GlobalVariables({{"station", "inbound"}, {"stored", "0"}});
+  });
+  const struct {
+    const char* what;
+    ParamValue stored;
+    std::string request;
+  } cases[] = {
+      {"list of Coord", std::vector<Coord>{framed, framed},
+       "stored = 0.5 0 0.25 180 0 0 WORLD WORLD : 0.5 0 0.25 180 0 0 WORLD WORLD"},
+      {"subnormal", 1e-310, "stored = 1e-310"},
+  };
+  for (const auto& c : cases) {
+    robot_->SetGlobalVariables({{"stored", c.stored}});
+    EXPECT_EQ(Requests(12).back().text, c.request) << c.what;
+    EXPECT_ANY_THROW((void)robot_->global_variables()) << c.what;
+    robot_->SetGlobalVariables({{"station", std::string("outbound")}});
+    EXPECT_EQ(Requests(12).back().text, "station = outbound") << c.what;
+    EXPECT_EQ(Requests(12).back().refusal, "") << c.what;
+  }
+  EXPECT_EQ(Requests(11).size(), 6U) << "one list request per call";
+}
+
+// The robot answers a Coord with all 21 words, whatever form set it.
+TEST_F(RobotPrimitivesTest, ACoordSetWithoutReferenceJointsReadsBackWithThemZero) {
+  sim_->WithState([](sim::SimState& state) { 
+    state.global_variables = sim::GlobalVariables({{"pose", "0"}, {"station", "inbound"}});
+  });
+  Coord short_form;
+  short_form.position = {0.5, 0, 0.25};
+  short_form.orientation = {180, 0, -90};
+  short_form.ref_frame = {"WORLD", "WORK"};
+  Coord with_arm_joints = short_form;
+  with_arm_joints.ref_q_m = {1, 2, 3, 4, 5, 6, 7};
+  for (const Coord& coord : {short_form, with_arm_joints}) {
+    robot_->SetGlobalVariables({{"pose", coord}});
+    const auto read = robot_->global_variables();
+    ASSERT_EQ(read.at("pose").index(), 4U) << Requests(12).back().text;
+    const Coord& back = std::get<Coord>(read.at("pose"));
+    EXPECT_EQ(back.position, coord.position);
+    EXPECT_EQ(back.orientation, coord.orientation);
+    EXPECT_EQ(back.ref_frame, coord.ref_frame);
+    EXPECT_EQ(back.ref_q_m, coord.ref_q_m);
+    EXPECT_EQ(back.ref_q_e, coord.ref_q_e);
+  }
 }
 
 }  // namespace

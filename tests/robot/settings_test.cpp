@@ -317,7 +317,7 @@ TEST_F(MedicalRobotSettings, ClearFaultWaitsForADelayedClearing) {
 }
 
 // A model whose nominal joint stiffness covers only the 7 joints of the arm,
-// with 2 external axes: 9 joints in all.
+// with 2 external axes: 9 joints in all, the external axes first.
 class ShortStiffnessTableSettings : public test::SimRobotSuite {
  protected:
   static void SetUpTestSuite() {
@@ -328,23 +328,45 @@ class ShortStiffnessTableSettings : public test::SimRobotSuite {
   }
 };
 
-TEST_F(ShortStiffnessTableSettings, JointsBeyondTheTableTakeAnyNonNegativeStiffness) {
+TEST_F(ShortStiffnessTableSettings, TheTableBoundsTheArmsJointsAndTheExternalAxesTakeAnyNonNegativeStiffness) {
   ASSERT_EQ(robot_->info().DoF, 9U);
-  ASSERT_EQ(robot_->info().K_q_nom.size(), 7U);
+  ASSERT_EQ(robot_->info().K_q_nom, (std::vector<double>{6000, 6000, 4200, 4200, 1500, 1500, 1500}));
+  const std::vector<double> nominal{0, 0, 6000, 6000, 4200, 4200, 1500, 1500, 1500};
   const std::vector<double> damping(9, 0.5);
-  std::vector<double> stiffness{6000, 6000, 4200, 4200, 1500, 1500, 1500, 1e6, 0};
+  const struct {
+    const char* name;
+    std::size_t joint;
+    double stiffness;
+    bool accepted;
+  } rows[] = {
+      {"external axis at 1e6", 0, 1e6, true},
+      {"second external axis at 1e6", 1, 1e6, true},
+      {"external axis infinite", 1, kInf, true},
+      {"external axis negative", 0, -1, false},
+      {"external axis NaN", 1, kNaN, false},
+      {"first arm joint at its nominal", 2, 6000, true},
+      {"first arm joint at its nominal + 1", 2, 6001, false},
+      {"wrist at its nominal", 8, 1500, true},
+      {"wrist at its nominal + 1", 8, 1501, false},
+      {"wrist at 1e6", 8, 1e6, false},
+  };
   EnterMode(sim::modes::kRtJointImpedance);
-  robot_->SetJointImpedance(stiffness, damping);
-  ASSERT_FALSE(Requests(71).empty());
-  EXPECT_EQ(LastRequest(71).floats.size(), 18U);
-  EXPECT_FLOAT_EQ(LastRequest(71).floats[7], 1e6F);
-
-  for (const double refused : {-1.0, kNaN}) {
-    stiffness[8] = refused;
+  for (const auto& row : rows) {
+    std::vector<double> stiffness = nominal;
+    stiffness[row.joint] = row.stiffness;
     const std::size_t before = Requests(71).size();
-    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->SetJointImpedance(stiffness, damping); }),
-              "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid range");
-    EXPECT_EQ(Requests(71).size(), before);
+    if (row.accepted) {
+      robot_->SetJointImpedance(stiffness, damping);
+      ASSERT_EQ(Requests(71).size(), before + 1) << row.name;
+      std::vector<float> floats(stiffness.begin(), stiffness.end());
+      floats.insert(floats.end(), damping.begin(), damping.end());
+      EXPECT_EQ(LastRequest(71).floats, floats) << row.name;
+    } else {
+      EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->SetJointImpedance(stiffness, damping); }),
+                "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid range")
+          << row.name;
+      EXPECT_EQ(Requests(71).size(), before) << row.name;
+    }
   }
 }
 

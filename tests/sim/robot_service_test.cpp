@@ -264,6 +264,31 @@ TEST_F(SimRobotServiceTest, GlobalVariablesAreListedAndAssigned) {
   EXPECT_EQ(Ask(MakeRequest(11)).string_values()[0], "cycle_count = 4") << "a refused assignment changes nothing";
 }
 
+// A Coord set in a shorter form is answered with all 21 words; every other
+// value as it was set.
+TEST_F(SimRobotServiceTest, ACoordVariableIsAnsweredInItsFullForm) {
+  const std::string frame = "0.5 0 0.25 180 0 -90 WORLD WORK";
+  const std::string arm = " 1 2 3 4 5 6 7";
+  const std::string axes = " 0.5 0 0 0 0 1";
+  const struct {
+    std::string set;
+    std::string answered;
+  } cases[] = {
+      {frame, frame + " 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+      {frame + arm, frame + arm + " 0 0 0 0 0 0"},
+      {frame + arm + axes, frame + arm + axes},
+      {"1 2 3 4 5 6 WORLD", "1 2 3 4 5 6 WORLD"},
+      {"1 2 3 4 5 6 WORLD WORK 7", "1 2 3 4 5 6 WORLD WORK 7"},
+      {"1 2 3 4 5 6 7 8", "1 2 3 4 5 6 7 8"},
+      {"a b c d e f WORLD WORK", "a b c d e f WORLD WORK"},
+      {frame + " : " + frame, frame + " : " + frame},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Ask(MakeRequest(12, {}, {}, {}, "station = " + c.set)).success()) << c.set;
+    EXPECT_EQ(Ask(MakeRequest(11)).string_values()[2], "station = " + c.answered) << c.set;
+  }
+}
+
 TEST_F(SimRobotServiceTest, PtpSettingsRoundTrip) {
   const Reply initial = Ask(MakeRequest(111));
   EXPECT_EQ(initial.int_values(), (std::vector<std::int32_t>{0, 0, 1}));

@@ -45,23 +45,27 @@ class ZANTIC_UVO_API Device {
   [[nodiscard]] bool exist(const std::string& name) const;
 
   /// Whether the device `name` is enabled. Blocking request.
-  /// @throws std::invalid_argument  `name` is not in list() (nothing sent).
+  /// @throws std::invalid_argument  `name` contains a zero byte or is not in
+  ///         list() (nothing sent).
   /// @throws std::runtime_error  No (complete) reply: "No reply from the robot".
   [[nodiscard]] bool enabled(const std::string& name) const;
 
   /// Whether the device `name` is connected to the robot. Blocking request
   /// (the same one as enabled()).
-  /// @throws std::invalid_argument  `name` is not in list() (nothing sent).
+  /// @throws std::invalid_argument  `name` contains a zero byte or is not in
+  ///         list() (nothing sent).
   /// @throws std::runtime_error  No (complete) reply: "No reply from the robot".
   [[nodiscard]] bool connected(const std::string& name) const;
 
   /// Enables the device `name`. Blocking request.
-  /// @throws std::invalid_argument  `name` is not in list() (nothing sent).
+  /// @throws std::invalid_argument  `name` contains a zero byte or is not in
+  ///         list() (nothing sent).
   /// @throws std::runtime_error  "Failed to deliver the request".
   void Enable(const std::string& name);
 
   /// Disables the device `name`. Blocking request.
-  /// @throws std::invalid_argument  `name` is not in list() (nothing sent).
+  /// @throws std::invalid_argument  `name` contains a zero byte or is not in
+  ///         list() (nothing sent).
   /// @throws std::runtime_error  "Failed to deliver the request".
   void Disable(const std::string& name);
 
@@ -70,14 +74,17 @@ class ZANTIC_UVO_API Device {
   /// as int, one real as double, several reals as a list of doubles, texts as
   /// a text or a list of texts; a parameter the robot cannot report is left
   /// out with a warning on the console.
-  /// @throws std::invalid_argument  `name` is not in list() (nothing sent).
+  /// @throws std::invalid_argument  `name` contains a zero byte or is not in
+  ///         list() (nothing sent).
   /// @throws std::runtime_error  A request got no reply, or a parameter came
   ///         as several integers: "Failed to deliver the request".
   [[nodiscard]] std::map<std::string, DeviceParamData> params(const std::string& name) const;
 
   /// Sends the device `name` a command made of named values, in ascending key
   /// order. Doubles travel as 32-bit floats. Blocking request.
-  /// @throws std::invalid_argument  `name` is not in list() (nothing sent).
+  /// @throws std::invalid_argument  `name` contains a zero byte or is not in
+  ///         list(), or a key of `commands` contains a zero byte (nothing
+  ///         sent).
   /// @throws std::logic_error  A value holds none of its alternatives
   ///         ("Input parameter [commands] contains unsupported data type";
   ///         nothing sent).

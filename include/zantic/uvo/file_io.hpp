@@ -45,7 +45,8 @@ class ZANTIC_UVO_API FileIO {
 
   /// The contents of the trajectory file `file_name`, byte for byte.
   /// Blocking requests: the list, then the file.
-  /// @throws std::invalid_argument  `file_name` is not in traj_files_list().
+  /// @throws std::invalid_argument  `file_name` contains a zero byte or is not
+  ///         in traj_files_list() (nothing sent).
   /// @throws std::runtime_error  The list could not be fetched (the error of
   ///         traj_files_list()), or the download failed, arrived under another
   ///         name or with a wrong CRC-32 ("Failed to download trajectory file
@@ -56,7 +57,8 @@ class ZANTIC_UVO_API FileIO {
   /// creating `save_dir` and its parents. Nothing is written locally unless
   /// the download succeeded; success means the file was written and closed
   /// completely.
-  /// @throws std::invalid_argument  `file_name` is not in traj_files_list().
+  /// @throws std::invalid_argument  `file_name` contains a zero byte or is not
+  ///         in traj_files_list() (nothing sent).
   /// @throws std::runtime_error  As DownloadTrajFile(file_name), or the local
   ///         file could not be written ("Failed to save file [...]").
   /// @throws std::filesystem::filesystem_error  `save_dir` cannot be created
@@ -65,8 +67,9 @@ class ZANTIC_UVO_API FileIO {
 
   /// Uploads the local file `file_dir` / `file_name` as the trajectory file
   /// `file_name`. Blocking request. The size is checked before the file is read.
-  /// @throws std::invalid_argument  The source is not a readable regular file
-  ///         ("Failed to load trajectory file [...]").
+  /// @throws std::invalid_argument  `file_name` contains a zero byte, or the
+  ///         source is not a readable regular file ("Failed to load
+  ///         trajectory file [...]"); nothing sent.
   /// @throws std::length_error  The source holds more than 1,000,000 bytes
   ///         (nothing sent).
   /// @throws std::runtime_error  "Failed to upload trajectory file [...]".
@@ -77,8 +80,9 @@ class ZANTIC_UVO_API FileIO {
   /// P.plan in it are uploaded under those names (two blocking requests). A
   /// failure with the second file leaves the first uploaded.
   /// @throws std::logic_error  The robot is not in Mode::IDLE (checked first).
-  /// @throws std::invalid_argument  A project file is not a readable regular
-  ///         file ("Failed to load project file [...]").
+  /// @throws std::invalid_argument  `project_dir` contains a zero byte
+  ///         (nothing sent), or a project file is not a readable regular file
+  ///         ("Failed to load project file [...]").
   /// @throws std::length_error  A project file holds more than 1,000,000 bytes.
   /// @throws std::runtime_error  "Failed to upload project file [...]".
   void UploadProject(const std::string& project_dir);
@@ -86,7 +90,8 @@ class ZANTIC_UVO_API FileIO {
   /// Downloads the project `project_name` into the directory `save_dir` /
   /// `project_name` (created with its parents): its .proj and .plan files and
   /// an empty marker file ".project". Blocking requests.
-  /// @throws std::invalid_argument  `project_name` is not in projects_list().
+  /// @throws std::invalid_argument  `project_name` contains a zero byte or is
+  ///         not in projects_list() (nothing sent).
   /// @throws std::runtime_error  The list could not be fetched, a download
   ///         failed ("Failed to download project file [...]"), a local file
   ///         could not be written ("Failed to save file [...]", "Failed to

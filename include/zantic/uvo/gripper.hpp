@@ -40,8 +40,8 @@ class ZANTIC_UVO_API Gripper {
   /// enabled, even when its limits then cannot be read: Disable() is the way
   /// back.
   /// @throws std::logic_error  A gripper is enabled already (nothing sent).
-  /// @throws std::invalid_argument  `name` is not one of the robot's devices
-  ///         (nothing sent).
+  /// @throws std::invalid_argument  `name` contains a zero byte or is not one
+  ///         of the robot's devices (nothing sent).
   /// @throws std::runtime_error  The enable command failed ("Failed to deliver
   ///         the request"), the parameters could not be read ("Failed to fetch
   ///         gripper parameters") or lack a limit given as a real ("Failed to

@@ -44,11 +44,12 @@ class ZANTIC_UVO_API Maintenance {
   /// Sends new PTP settings and logs a warning that the control box must be
   /// rebooted for them to take effect. One request.
   /// @param config  `network_port` one of the three enumerators; `time_zone`
-  ///        not empty and without white space ("UTC+1").
+  ///        not empty, without white space and without zero bytes ("UTC+1").
   /// @throws std::invalid_argument  "[zantic::uvo::Maintenance::SetPtpConfig]
   ///         Input parameter [config.network_port] is not a valid NetworkPort",
   ///         then "... Input parameter [config.time_zone] is empty or contains
-  ///         whitespace"; nothing is sent.
+  ///         whitespace", then "... Input parameter [config.time_zone] contains
+  ///         a zero byte"; nothing is sent.
   /// @throws std::runtime_error  "[zantic::uvo::Maintenance::SetPtpConfig]
   ///         Failed to update the PTP configuration".
   void SetPtpConfig(const PtpConfig& config);

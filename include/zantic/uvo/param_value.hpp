@@ -15,8 +15,8 @@ namespace zantic::uvo {
 ///
 /// Values travel to and from the robot as text, so a value may come back as
 /// another alternative than it was sent: 2.0 is sent as "2" and reads back as
-/// the int 2; a JPos is sent as 13 numbers and reads back as a list; a list
-/// of Coord does not read back (its " : " separators count as words).
+/// the int 2; a JPos is sent as 13 numbers and reads back as a list. Some
+/// values do not read back at all (see ParseParamValue).
 using ParamValue = std::variant<int, double, std::string, JPos, Coord, std::vector<int>, std::vector<double>,
                                 std::vector<std::string>, std::vector<JPos>, std::vector<Coord>>;
 
@@ -52,9 +52,21 @@ using ParamValue = std::variant<int, double, std::string, JPos, Coord, std::vect
 /// double, several texts (or none at all) a list of texts; numbers mixed
 /// with texts give a Coord per group of 21 words (3 + 3 numbers, 2 texts,
 /// 7 + 6 numbers): one group a Coord, several a list of Coord.
+///
+/// Values that ParamToString writes but that do not read back, raising one of
+/// the errors below:
+/// - a Coord without all of its reference joints (its 8- or 15-word form;
+///   only the 21-word form reads back), and a Coord whose frame names are
+///   empty, hold white space or read as numbers;
+/// - a list of Coord, and a list of two or more JPos: the " : " separators
+///   count as words;
+/// - a text or list of texts that mixes words that read as numbers with
+///   other words ("station 2"), and a list of doubles or a Coord holding an
+///   infinity or a NaN (written "inf", "nan": texts);
+/// - a subnormal double (magnitude below about 2.2e-308, such as 1e-310).
 /// @throws std::out_of_range  An int word outside the int32 range ("stoi"),
-///         a double word out of the double's range ("stod"), or a word of the
-///         wrong kind within a Coord group ("map::at").
+///         a double word out of the range of normal doubles ("stod"), or a
+///         word of the wrong kind within a Coord group ("map::at").
 /// @throws std::logic_error  Numbers mixed with texts whose count is not a
 ///         multiple of 21.
 [[nodiscard]] ZANTIC_UVO_API ParamValue ParseParamValue(const std::string& text);

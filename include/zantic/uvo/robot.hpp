@@ -389,8 +389,10 @@ class ZANTIC_UVO_API Robot {
   /// Sets the joint impedance, in RT_JOINT_IMPEDANCE or NRT_JOINT_IMPEDANCE.
   /// @param K_q  Stiffness [Nm/rad], `DoF` entries, each from 0 to its
   ///        `K_q_nom` (info()). An external axis takes any non-negative
-  ///        stiffness, and so does every joint beyond the end of `K_q_nom`
-  ///        when it holds fewer than `DoF` entries.
+  ///        stiffness. When `K_q_nom` holds n < `DoF` entries (the arm's
+  ///        joints alone), they bound the last n joints, and the leading
+  ///        `DoF` - n joints, the external axes, take any non-negative
+  ///        stiffness.
   /// @param Z_q  Damping ratios, `DoF` entries from 0.3 to 0.8; empty: 0.7 each.
   void SetJointImpedance(const std::vector<double>& K_q, const std::vector<double>& Z_q);
 
@@ -463,13 +465,14 @@ class ZANTIC_UVO_API Robot {
   /// @throws std::runtime_error  The robot is not operational (not checked
   ///         by a lite instance), or the request failed.
   /// @throws std::logic_error  The robot is not in Mode::NRT_PLAN_EXECUTION.
+  /// @throws std::invalid_argument  `plan_name` contains a zero byte.
   void ExecutePlan(const std::string& plan_name, bool exec_flag, bool block);
 
   /// Starts the plan at `index` of plan_list(), which this call requests
   /// first; then as ExecutePlan by name.
   /// @throws std::invalid_argument  `index` is not below the number of plans.
-  /// @throws std::runtime_error, std::logic_error  As plan_list() and
-  ///         ExecutePlan by name.
+  /// @throws std::runtime_error, std::logic_error, std::invalid_argument  As
+  ///         plan_list() and ExecutePlan by name.
   void ExecutePlan(unsigned int index, bool exec_flag, bool block);
 
   /// Pauses (true) or resumes (false) the running plan.
@@ -518,8 +521,9 @@ class ZANTIC_UVO_API Robot {
   /// @throws std::runtime_error  The robot is not operational (not checked
   ///         by a lite instance), or the request failed.
   /// @throws std::logic_error  The robot is not in Mode::NRT_PRIMITIVE_EXECUTION.
-  /// @throws std::invalid_argument  A parameter has no text form (a Coord
-  ///         with `ref_q_e` but no `ref_q_m`).
+  /// @throws std::invalid_argument  `primitive_name`, or a name or text of
+  ///         `input_params`, contains a zero byte; or a parameter has no text
+  ///         form (a Coord with `ref_q_e` but no `ref_q_m`).
   /// @throws std::length_error  The request text exceeds 10000 characters.
   void ExecutePrimitive(const std::string& primitive_name, const std::map<std::string, ParamValue>& input_params,
                         bool block);
@@ -541,11 +545,13 @@ class ZANTIC_UVO_API Robot {
   [[nodiscard]] std::map<std::string, ParamValue> global_variables() const;
 
   /// Sets existing global variables of the robot: one request for the
-  /// robot's variables, then one that sets them.
+  /// names of the robot's variables (their values are not read), then one
+  /// that sets them.
   /// @throws std::length_error  `global_vars` is empty, or its request text
   ///         exceeds 10000 characters.
-  /// @throws std::invalid_argument  A name is not one of the robot's global
-  ///         variables, or a value has no text form.
+  /// @throws std::invalid_argument  A name or text of `global_vars` contains
+  ///         a zero byte (checked before any request), a name is not one of
+  ///         the robot's global variables, or a value has no text form.
   /// @throws std::runtime_error  No reply from the robot, or the request failed.
   void SetGlobalVariables(const std::map<std::string, ParamValue>& global_vars);
   /// @}

@@ -45,7 +45,8 @@ class ZANTIC_UVO_API Tool {
 
   /// Parameters of the tool `name`. Two requests: the tool list, then the
   /// parameters.
-  /// @throws std::invalid_argument  "[zantic::uvo::Tool::params] The specified
+  /// @throws std::invalid_argument  "[zantic::uvo::Tool::params] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::params] The specified
   ///         tool [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::Tool::exist] No reply from the
   ///         robot" (no list) or "[zantic::uvo::Tool::params] No reply from the robot".
@@ -58,7 +59,8 @@ class ZANTIC_UVO_API Tool {
   /// Adds the tool `name` with `params` (sent as 32-bit floats), then pauses
   /// 100 ms. Requires IDLE; checks the name against the tool list first.
   /// @throws std::logic_error  "[zantic::uvo::Tool::Add] Robot is not in IDLE mode".
-  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Add] The specified
+  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Add] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Add] The specified
   ///         tool [<name>] already exists".
   /// @throws std::runtime_error  "[zantic::uvo::Tool::exist] No reply from the
   ///         robot" or "[zantic::uvo::Tool::Add] Failed to deliver the request".
@@ -66,7 +68,8 @@ class ZANTIC_UVO_API Tool {
 
   /// Replaces the parameters of the tool `name`, then pauses 100 ms. Requires IDLE.
   /// @throws std::logic_error  "[zantic::uvo::Tool::Update] Robot is not in IDLE mode".
-  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Update] The specified
+  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Update] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Update] The specified
   ///         tool [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::Tool::exist] No reply from the
   ///         robot" or "[zantic::uvo::Tool::Update] Failed to deliver the request".
@@ -76,7 +79,8 @@ class ZANTIC_UVO_API Tool {
   /// refused before any request.
   /// @throws std::logic_error  "[zantic::uvo::Tool::Remove] Robot is not in
   ///         IDLE mode" or "[zantic::uvo::Tool::Remove] Removing [Flange] is not allowed".
-  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Remove] The specified
+  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Remove] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Remove] The specified
   ///         tool [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::Tool::exist] No reply from the
   ///         robot" or "[zantic::uvo::Tool::Remove] Failed to deliver the request".
@@ -84,7 +88,8 @@ class ZANTIC_UVO_API Tool {
 
   /// Makes the tool `name` the active one, then pauses 100 ms. Requires IDLE.
   /// @throws std::logic_error  "[zantic::uvo::Tool::Switch] Robot is not in IDLE mode".
-  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Switch] The specified
+  /// @throws std::invalid_argument  "[zantic::uvo::Tool::Switch] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Switch] The specified
   ///         tool [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::Tool::exist] No reply from the
   ///         robot" or "[zantic::uvo::Tool::Switch] Failed to deliver the request".

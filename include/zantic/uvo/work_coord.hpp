@@ -43,6 +43,8 @@ class ZANTIC_UVO_API WorkCoord {
 
   /// The pose of the work coordinate `name`. One request, no existence check:
   /// the robot refuses an unknown name.
+  /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::pose] Input
+  ///         parameter [name] contains a zero byte" (nothing sent).
   /// @throws std::runtime_error  "[zantic::uvo::WorkCoord::pose] No reply from
   ///         the robot", also when the reply does not hold exactly 7 values.
   [[nodiscard]] std::array<double, 7> pose(const std::string& name) const;
@@ -50,7 +52,8 @@ class ZANTIC_UVO_API WorkCoord {
   /// Adds the work coordinate `name` at `pose`. Requires IDLE; checks the
   /// name against the list first. Returns once the robot acknowledged.
   /// @throws std::logic_error  "[zantic::uvo::WorkCoord::Add] Robot is not in IDLE mode".
-  /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Add] The
+  /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Add] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::WorkCoord::Add] The
   ///         specified work coordinate [<name>] already exists".
   /// @throws std::runtime_error  "[zantic::uvo::WorkCoord::exist] No reply from
   ///         the robot" or "[zantic::uvo::WorkCoord::Add] Failed to deliver the request".
@@ -58,7 +61,8 @@ class ZANTIC_UVO_API WorkCoord {
 
   /// Moves the work coordinate `name` to `pose`. Requires IDLE.
   /// @throws std::logic_error  "[zantic::uvo::WorkCoord::Update] Robot is not in IDLE mode".
-  /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Update] The
+  /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Update] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::WorkCoord::Update] The
   ///         specified work coordinate [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::WorkCoord::exist] No reply from
   ///         the robot" or "[zantic::uvo::WorkCoord::Update] Failed to deliver the request".
@@ -66,7 +70,8 @@ class ZANTIC_UVO_API WorkCoord {
 
   /// Removes the work coordinate `name`. Requires IDLE.
   /// @throws std::logic_error  "[zantic::uvo::WorkCoord::Remove] Robot is not in IDLE mode".
-  /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Remove] The
+  /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Remove] Input parameter
+  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::WorkCoord::Remove] The
   ///         specified work coordinate [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::WorkCoord::exist] No reply from
   ///         the robot" or "[zantic::uvo::WorkCoord::Remove] Failed to deliver the request".

@@ -20,7 +20,9 @@ class GlobalVariables {
   std::vector<std::string> Entries() const;
   /// Applies an assignment list "a = 1, b = 2"; every name must exist
   /// already. Nothing changes and false is returned when an entry is
-  /// malformed or names an unknown variable.
+  /// malformed or names an unknown variable. A Coord given in 8 or 15 words
+  /// (without reference joints, or without reference external axes) is kept
+  /// in the 21 words of a reply, the missing values 0.
   bool Assign(const std::string& assignments);
 
  private:

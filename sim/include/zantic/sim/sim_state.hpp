@@ -129,8 +129,9 @@ class SimState {
   TaskFault task_fault;
   GlobalVariables global_variables;
   PtpSettings ptp;
-  /// Velocity scale of plans and primitives, percent.
-  std::int32_t velocity_scale = 100;
+  /// Velocity scale of plans and primitives, percent (a test may set a
+  /// fraction, which the plan information reports as it is).
+  double velocity_scale = 100;
   /// Last value set per digital output port (0 or 1).
   std::array<std::int32_t, 18> digital_outputs{};
   /// Set by a test to report only this many joints in the joint lists of

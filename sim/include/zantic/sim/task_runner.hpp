@@ -41,8 +41,9 @@ class TaskRunner {
   bool busy(Clock::time_point now) const;
   /// The eight texts of the plan information: plan name, node name, node
   /// path, node time period, node number, assigned plan name, velocity scale
-  /// and whether a breakpoint waits (0 or 1).
-  std::vector<std::string> PlanInfo(Clock::time_point now, int velocity_scale) const;
+  /// and whether a breakpoint waits (0 or 1). Reals are written with a
+  /// decimal point whatever the process's locale.
+  std::vector<std::string> PlanInfo(Clock::time_point now, double velocity_scale) const;
   /// The running or last primitive's states as "name = value" texts; empty
   /// before the first primitive.
   std::vector<std::string> PrimitiveStates(Clock::time_point now) const;
