@@ -206,41 +206,43 @@ TEST_F(ReplaceFileTest, FailsWithoutTouchingAnythingWhereItCannotWrite) {
   }
 }
 
-TEST_F(ReplaceFileTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
-  const fs::path folder = FolderOfUnprivilegedUser("read-only", fs::perms(0755));
-  const fs::path path = FileOfUnprivilegedUser(folder / "template.urdf", "a longer old content", fs::perms(0640));
-  fs::permissions(folder, fs::perms(0555));
-  const ino_t old_file = StatusOf(path).st_ino;
-  const test::UnprivilegedRun run = test::RunUnprivileged([&] { return ReplaceFile(path, "new"); });
-  if (!run.ran) {
-    GTEST_SKIP() << run.reason;
+TEST_F(ReplaceFileTest, WritesInPlaceWhereANewFileCannotTakeTheOldOnesPlace) {
+  struct Case {
+    const char* name;
+    fs::perms folder;  // once the file is there
+    fs::perms file;
+    bool of_root;  // the file stays root's: its owner cannot be given to a new file
+  };
+  const std::vector<Case> cases{
+      {"folder takes no new file", fs::perms(0555), fs::perms(0640), false},
+      {"file of another user", fs::perms(0755), fs::perms(0666), true},
+  };
+  for (const Case& c : cases) {
+    if (c.of_root && ::geteuid() != 0) {
+      GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const fs::path folder = FolderOfUnprivilegedUser(c.name, fs::perms(0755));
+    const fs::path path = folder / "template.urdf";
+    if (c.of_root) {
+      std::ofstream(path) << "a longer old content";
+      fs::permissions(path, c.file);
+    } else {
+      FileOfUnprivilegedUser(path, "a longer old content", c.file);
+    }
+    fs::permissions(folder, c.folder);
+    const struct stat before = StatusOf(path);
+    const test::UnprivilegedRun run = test::RunUnprivileged([&] { return ReplaceFile(path, "new"); });
+    if (!run.ran) {
+      GTEST_SKIP() << run.reason;
+    }
+    EXPECT_TRUE(run.result) << c.name;
+    EXPECT_EQ(ReadText(path), "new") << c.name;
+    const struct stat after = StatusOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the same file, rewritten";
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    EXPECT_EQ(EntriesIn(folder), 1) << c.name;
   }
-  EXPECT_TRUE(run.result);
-  EXPECT_EQ(ReadText(path), "new");
-  EXPECT_EQ(StatusOf(path).st_ino, old_file) << "the same file, rewritten";
-  EXPECT_EQ(StatusOf(path).st_mode & 07777, 0640U);
-  EXPECT_EQ(EntriesIn(folder), 1);
-}
-
-TEST_F(ReplaceFileTest, AFileOfAnotherUserIsWrittenInPlaceByAnUnprivilegedUser) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "only root can give a file to another user";
-  }
-  const fs::path folder = FolderOfUnprivilegedUser("shared", fs::perms(0755));
-  const fs::path path = folder / "template.yaml";
-  std::ofstream(path) << "old";
-  fs::permissions(path, fs::perms(0666));
-  const ino_t old_file = StatusOf(path).st_ino;
-  const test::UnprivilegedRun run = test::RunUnprivileged([&] { return ReplaceFile(path, "new"); });
-  if (!run.ran) {
-    GTEST_SKIP() << run.reason;
-  }
-  EXPECT_TRUE(run.result);
-  EXPECT_EQ(ReadText(path), "new");
-  const struct stat status = StatusOf(path);
-  EXPECT_EQ(status.st_uid, 0U) << "still root's";
-  EXPECT_EQ(status.st_ino, old_file);
-  EXPECT_EQ(EntriesIn(folder), 1);
 }
 
 TEST_F(ReplaceFileTest, AWriteCutShortByTheFileSizeLimitKeepsTheOldFileByteForByte) {
