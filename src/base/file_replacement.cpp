@@ -69,7 +69,7 @@ bool WriteInPlace(const fs::path& path, std::string_view content, bool regular) 
   return descriptor >= 0 && WriteAndClose(descriptor, content, regular);
 }
 
-// A new file of its own beside `path`: ".<name>.<six random characters>".
+// The new file that takes the target's place once it is written.
 struct Temporary {
   fs::path path;
   int descriptor = -1;
@@ -77,6 +77,8 @@ struct Temporary {
   int error = 0;
 };
 
+// Creates a file of a name of its own beside `path`, ".<name>.<six random
+// characters>", with `mode` less the umask.
 Temporary CreateBeside(const fs::path& path, mode_t mode) {
   static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
@@ -141,7 +143,8 @@ bool ReplaceFile(const fs::path& link_or_path, std::string_view content) {
   if (exists && ::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0) {
     return false;
   }
-  // An existing file's content stays private to the caller until the file is its owner's.
+  // The new content of an existing file stays readable by the caller alone
+  // until the new file has the old one's owner and mode.
   const Temporary temporary = CreateBeside(*path, exists ? 0600 : 0666);
   if (temporary.descriptor < 0) {
     const bool folder_refused = temporary.error == EACCES || temporary.error == EPERM;
