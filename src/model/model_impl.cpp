@@ -6,10 +6,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/file_replacement.hpp"
 #include "base/logger.hpp"
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
-#include "model/file_replacement.hpp"
 #include "model/rbd/kinematics.hpp"
 #include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
@@ -221,7 +221,7 @@ void Model::Impl::SyncURDF(const std::string& template_urdf_path) const {
   uvo_impl::CopyJointOrigins(robot, template_robot);
   tinyxml2::XMLPrinter printer(nullptr, false);
   template_document.Print(&printer);
-  if (!uvo_impl::ReplaceFile(template_urdf_path, std::string_view(printer.CStr(), printer.CStrSize() - 1))) {
+  if (!base::ReplaceFile(template_urdf_path, std::string_view(printer.CStr(), printer.CStrSize() - 1))) {
     throw std::runtime_error(Tagged(kScope, "Failed to save updated URDF to [" + template_urdf_path + "]"));
   }
 }
@@ -241,7 +241,7 @@ std::uint64_t Model::Impl::SyncKinematicsYAML(const std::string& template_yaml_p
   const std::uint64_t count = uvo_impl::WriteJointOrigins(robot, kinematics, kScope);
   YAML::Emitter emitter;
   emitter << document;
-  if (!emitter.good() || !uvo_impl::ReplaceFile(template_yaml_path, std::string_view(emitter.c_str(), emitter.size()))) {
+  if (!emitter.good() || !base::ReplaceFile(template_yaml_path, std::string_view(emitter.c_str(), emitter.size()))) {
     throw std::runtime_error(Tagged(kScope, "Failed to save updated YAML to [" + template_yaml_path + "]"));
   }
   return count;

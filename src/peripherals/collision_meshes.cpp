@@ -2,8 +2,11 @@
 
 #include <tinyxml2.h>
 
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
+#include "peripherals/plain_file_name.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -24,11 +27,6 @@ const char* CollisionMeshFile(const tinyxml2::XMLElement& link) {
 
 }  // namespace
 
-bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
 std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_t> description) {
   const std::string text(description.begin(), description.end());
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -40,25 +38,30 @@ std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_
     Fail("Failed to find <robot> field in URDF");
   }
   std::map<std::string, std::string> meshes;
+  std::set<std::string> local_names;
   for (const auto* link = robot->FirstChildElement("link"); link != nullptr; link = link->NextSiblingElement("link")) {
     const char* name = link->Attribute("name");
-    if (name == nullptr || !IsPlainFileName(name)) {
+    if (name == nullptr) {
       Fail("Invalid link contained in URDF");
     }
-    if (const char* file = CollisionMeshFile(*link)) {
-      std::string_view mesh(file);
-      if (mesh.starts_with(kPackageScheme)) {
-        mesh.remove_prefix(kPackageScheme.size());
-      }
-      meshes.emplace(name, mesh);
+    const char* file = CollisionMeshFile(*link);
+    if (file == nullptr || meshes.contains(name)) {
+      continue;
     }
+    std::string_view mesh(file);
+    if (mesh.starts_with(kPackageScheme)) {
+      mesh.remove_prefix(kPackageScheme.size());
+    }
+    if (!IsPlainFileName(name) || !local_names.insert(LocalMeshName(name, std::string(mesh))).second) {
+      Fail("Invalid link contained in URDF");
+    }
+    meshes.emplace(name, mesh);
   }
   return meshes;
 }
 
-std::filesystem::path LocalMeshFile(const std::filesystem::path& save_dir, const std::string& link,
-                                    const std::string& mesh) {
-  return save_dir / (link + std::filesystem::path(mesh).extension().string());
+std::string LocalMeshName(const std::string& link, const std::string& mesh) {
+  return link + std::filesystem::path(mesh).extension().string();
 }
 
 }  // namespace zantic::uvo_impl

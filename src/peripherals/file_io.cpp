@@ -9,6 +9,7 @@
 #include "client/robot_service_commands.hpp"
 #include "peripherals/collision_meshes.hpp"
 #include "peripherals/local_files.hpp"
+#include "peripherals/plain_file_name.hpp"
 #include "peripherals/robot_access.hpp"
 #include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
@@ -42,6 +43,16 @@ void CreateDirectories(const fs::path& dir, std::string_view scope) {
 void SaveFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string_view scope) {
   if (!uvo_impl::WriteBytesToFile(path, bytes)) {
     throw std::runtime_error(Tagged(scope, Bracketed("Failed to save file", path.string())));
+  }
+}
+
+// Removes a project folder's marker file, so that the folder does not look
+// complete while its files are rewritten.
+void RemoveMarker(const fs::path& marker, std::string_view scope) {
+  std::error_code error;
+  fs::remove(marker, error);
+  if (error) {
+    throw std::runtime_error(Tagged(scope, Bracketed("Failed to remove marker file", marker.string())));
   }
 }
 
@@ -138,6 +149,7 @@ std::string FileIO::DownloadTrajFile(const std::string& file_name) {
 
 void FileIO::DownloadTrajFile(const std::string& file_name, const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadTrajFile";
+  uvo_impl::RequirePlainFileName(file_name, kScope);
   const std::vector<std::uint8_t> bytes = pimpl_->DownloadTrajFile(file_name);
   CreateDirectories(save_dir, kScope);
   SaveFile(fs::path(save_dir) / file_name, bytes, kScope);
@@ -162,17 +174,18 @@ void FileIO::UploadProject(const std::string& project_dir) {
 
 void FileIO::DownloadProject(const std::string& project_name, const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadProject";
-  uvo_impl::RequireNoZeroByte(project_name, kScope, "project_name");
+  uvo_impl::RequirePlainFileName(project_name, kScope);
   uvo_impl::RequireListed(projects_list(), project_name, "project", kScope);
   const fs::path project_dir = fs::path(save_dir) / project_name;
   CreateDirectories(project_dir, kScope);
+  const fs::path marker = project_dir / ".project";
   for (const char* extension : {".proj", ".plan"}) {
     const std::string name = project_name + extension;
-    SaveFile(project_dir / name,
-             pimpl_->Download(robot_command::kDownloadProject, name, "Failed to download project file", kScope),
-             kScope);
+    const std::vector<std::uint8_t> bytes =
+        pimpl_->Download(robot_command::kDownloadProject, name, "Failed to download project file", kScope);
+    RemoveMarker(marker, kScope);
+    SaveFile(project_dir / name, bytes, kScope);
   }
-  const fs::path marker = project_dir / ".project";
   std::ofstream(marker).close();
   std::error_code missing;
   if (!fs::exists(marker, missing)) {
@@ -185,7 +198,7 @@ void FileIO::DownloadCollisionMesh(const std::string& save_dir) {
   const std::map<std::string, std::string> meshes = uvo_impl::CollisionMeshesOf(pimpl_->DownloadDescription(kScope));
   CreateDirectories(save_dir, kScope);
   for (const auto& [link, mesh] : meshes) {
-    const fs::path local_file = uvo_impl::LocalMeshFile(save_dir, link, mesh);
+    const fs::path local_file = fs::path(save_dir) / uvo_impl::LocalMeshName(link, mesh);
     SaveFile(local_file,
              pimpl_->Download(robot_command::kDownloadCollisionMesh, mesh, "Failed to download mesh file", kScope),
              kScope);

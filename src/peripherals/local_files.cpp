@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/file_replacement.hpp"
 #include "base/logger.hpp"
 #include "client/crc32.hpp"
 
@@ -53,12 +54,7 @@ LoadedFile LoadFile(const std::filesystem::path& path, std::uintmax_t max_size) 
 }
 
 bool WriteBytesToFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) {
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-  }
-  if (!out) {
+  if (!base::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     base::Logger::instance().Debug("Failed to save raw bytes to file [{}]", path.string());
     return false;
   }

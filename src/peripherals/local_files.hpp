@@ -29,8 +29,9 @@ struct LoadedFile {
 // file is not loadable; a file that shrinks while it is read is not either.
 LoadedFile LoadFile(const std::filesystem::path& path, std::uintmax_t max_size);
 
-// Writes `bytes` to `path`, created or truncated. True only when every byte
-// was written and the file closed without an error.
+// Makes `bytes` the content of the file `path`, created or replaced whole as
+// base::ReplaceFile does. True only when every byte was written and flushed;
+// on false an existing file is as it was, unless it had to be written in place.
 bool WriteBytesToFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace zantic::uvo_impl

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 #include <yaml-cpp/yaml.h>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "comma_locale.hpp"
+#include "unprivileged.hpp"
 #include "client/robot_service_commands.hpp"
 #include "kdl_chain.hpp"
 #include "model/configuration_score.hpp"
@@ -499,6 +501,32 @@ TEST_F(FileSync, SyncKinematicsReadsTheSameInACommaDecimalLocale) {
     EXPECT_EQ(model_->SyncKinematicsYAML(localised), 2U);
   }
   EXPECT_EQ(ReadText(localised), ReadText(reference));
+}
+
+TEST_F(FileSync, ATemplateOfAnotherUserKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a template to another user";
+  }
+  const zantic::test::UnprivilegedUser user = zantic::test::UnprivilegedUserOf();
+  const std::string urdf = Copy("sync_template.urdf");
+  const std::string yaml = Copy("sync_template.yaml");
+  const std::vector<std::pair<std::string, std::function<void()>>> syncs{
+      {urdf, [&] { model_->SyncURDF(urdf); }},
+      {yaml, [&] { model_->SyncKinematicsYAML(yaml); }},
+  };
+  for (const auto& [path, sync] : syncs) {
+    const std::string before = ReadText(path);
+    ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    sync();
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, user.uid) << path;
+    EXPECT_EQ(status.st_gid, user.gid) << path;
+    EXPECT_EQ(status.st_mode & 07777, 0664U) << path;
+    EXPECT_NE(ReadText(path), before) << path << " synchronised";
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 2);
 }
 
 TEST_F(FileSync, RefusedTemplatesAreNeitherSentForNorTouched) {

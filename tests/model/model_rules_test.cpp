@@ -1,18 +1,12 @@
 // The Model's pure pieces: the configuration score, the model built from a
-// description, the joint-origin copies of the two file synchronisations,
-// and the replacement of a file.
+// description and the joint-origin copies of the two file synchronisations.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +14,6 @@
 #include "comma_locale.hpp"
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
-#include "model/file_replacement.hpp"
 #include "model/model_state.hpp"
 #include "rbd_test_support.hpp"
 
@@ -233,61 +226,6 @@ TEST(WriteJointOrigins, RefusesShortOriginsAndEntriesThatAreNoMap) {
       EXPECT_STREQ(error.what(), c.message);
     }
   }
-}
-
-class ReplaceFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() / ("zantic_replace_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::filesystem::path directory_;
-};
-
-TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
-  const std::filesystem::path path = directory_ / "template.yaml";
-  std::ofstream(path) << "a much longer old content than the new one\n";
-  ::chmod(path.c_str(), 0640);
-  ASSERT_TRUE(ReplaceFile(path.string(), "new"));
-  std::stringstream content;
-  content << std::ifstream(path).rdbuf();
-  EXPECT_EQ(content.str(), "new");
-  struct stat status {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640U);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 1);
-}
-
-TEST_F(ReplaceFileTest, ReplacesTheFileBehindASymbolicLink) {
-  const std::filesystem::path file = directory_ / "template.urdf";
-  const std::filesystem::path link = directory_ / "link.urdf";
-  std::ofstream(file) << "old";
-  std::filesystem::create_symlink(file.filename(), link);
-  ASSERT_TRUE(ReplaceFile(link.string(), "new"));
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
-  std::stringstream content;
-  content << std::ifstream(file).rdbuf();
-  EXPECT_EQ(content.str(), "new");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 2);
-}
-
-TEST_F(ReplaceFileTest, FailsWithoutTouchingAnythingWhereItCannotWrite) {
-  EXPECT_FALSE(ReplaceFile((directory_ / "missing" / "template.yaml").string(), "new"));
-  const std::filesystem::path path = directory_ / "template.yaml";
-  std::ofstream(path) << "old";
-  ::chmod(directory_.c_str(), 0500);
-  const bool replaced = ReplaceFile(path.string(), "new");
-  ::chmod(directory_.c_str(), 0700);
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root writes into a read-only folder";
-  }
-  EXPECT_FALSE(replaced);
-  std::stringstream content;
-  content << std::ifstream(path).rdbuf();
-  EXPECT_EQ(content.str(), "old");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_), {}), 1);
 }
 
 }  // namespace

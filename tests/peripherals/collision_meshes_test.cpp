@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace zantic::uvo_impl {
 namespace {
@@ -53,8 +54,38 @@ TEST(CollisionMeshes, LinkNamesThatAreNotOnePlainFileNameAreRefused) {
     ExpectRefused(Robot(MeshLink("name=\"ok\"", "ok.stl") + MeshLink("name=\"" + name + "\"", "m.stl")),
                   "Invalid link contained in URDF");
   }
-  ExpectRefused(Robot("<link name=\"..\"/>"), "Invalid link contained in URDF");
   ExpectRefused(Robot(MeshLink("name=\"ok\"", "ok.stl") + "<link/>"), "Invalid link contained in URDF");
+}
+
+TEST(CollisionMeshes, LinksWithoutAMeshNameNoFileAndMayHaveAnyName) {
+  const std::string box = "<collision><geometry><box size=\"1 1 1\"/></geometry></collision>";
+  const std::string description =
+      Robot("<link name=\"..\"/><link name=\"../x\">" + box + "</link><link name=\"a/b\">" +
+            "<collision><geometry><mesh/></geometry></collision></link>" + MeshLink("name=\"ok\"", "ok.stl"));
+  EXPECT_EQ(CollisionMeshesOf(Bytes(description)), (std::map<std::string, std::string>{{"ok", "ok.stl"}}));
+}
+
+TEST(CollisionMeshes, LinksWhoseLocalFilesWouldShareANameAreRefused) {
+  struct Case {
+    std::string links;
+    std::size_t meshes;  // 0: refused
+  };
+  const std::vector<Case> cases{
+      {MeshLink("name=\"a\"", "x.stl") + MeshLink("name=\"a.stl\"", "meshes/mesh"), 0},
+      {MeshLink("name=\"a.stl\"", "meshes/mesh") + MeshLink("name=\"a\"", "x.stl"), 0},
+      {MeshLink("name=\"a.\"", "meshes/x") + MeshLink("name=\"a\"", "y."), 0},
+      // Another extension, or a repeated link that keeps its first mesh, names no second file.
+      {MeshLink("name=\"a\"", "x.stl") + MeshLink("name=\"a.stl\"", "mesh.dae"), 2},
+      {MeshLink("name=\"a\"", "x.stl") + MeshLink("name=\"a\"", "y.stl"), 1},
+      {MeshLink("name=\"a\"", "x.stl") + "<link name=\"a.stl\"/>", 1},
+  };
+  for (const Case& c : cases) {
+    if (c.meshes == 0) {
+      ExpectRefused(Robot(c.links), "Invalid link contained in URDF");
+    } else {
+      EXPECT_EQ(CollisionMeshesOf(Bytes(Robot(c.links))).size(), c.meshes) << c.links;
+    }
+  }
 }
 
 TEST(CollisionMeshes, ABrokenDescriptionIsRefused) {
@@ -63,21 +94,11 @@ TEST(CollisionMeshes, ABrokenDescriptionIsRefused) {
   ExpectRefused("<?xml version=\"1.0\"?><model/>", "Failed to find <robot> field in URDF");
 }
 
-TEST(CollisionMeshes, PlainFileNames) {
-  for (const std::string_view name : {"link3", ".hidden", "a..b", "...", "link 3"}) {
-    EXPECT_TRUE(IsPlainFileName(name)) << name;
-  }
-  using namespace std::string_view_literals;
-  for (const std::string_view name : {""sv, "."sv, ".."sv, "a/b"sv, "/"sv, "a\0b"sv}) {
-    EXPECT_FALSE(IsPlainFileName(name)) << name;
-  }
-}
-
 TEST(CollisionMeshes, TheLocalFileIsTheLinkWithTheMeshExtension) {
-  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "robot/meshes/link3_col.stl"), "/tmp/m/link3.stl");
-  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "robot/meshes/mesh"), "/tmp/m/link3");
-  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "robot.d/mesh"), "/tmp/m/link3");
-  EXPECT_EQ(LocalMeshFile("/tmp/m", "link3", "a/b.tar.gz"), "/tmp/m/link3.gz");
+  EXPECT_EQ(LocalMeshName("link3", "robot/meshes/link3_col.stl"), "link3.stl");
+  EXPECT_EQ(LocalMeshName("link3", "robot/meshes/mesh"), "link3");
+  EXPECT_EQ(LocalMeshName("link3", "robot.d/mesh"), "link3");
+  EXPECT_EQ(LocalMeshName("link3", "a/b.tar.gz"), "link3.gz");
 }
 
 }  // namespace

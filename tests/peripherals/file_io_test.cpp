@@ -4,8 +4,11 @@
 #include "zantic/uvo/file_io.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +50,37 @@ std::vector<std::string> Tree(const fs::path& root) {
   std::sort(paths.begin(), paths.end());
   return paths;
 }
+
+// `size` bytes that show where a copy went wrong.
+Bytes Pattern(std::size_t size, std::uint8_t first) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(first + i % 23);
+  }
+  return bytes;
+}
+
+// Holds this process's file-size limit at `bytes` while it exists, with
+// SIGXFSZ ignored: a write past the limit then fails (EFBIG) part way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{std::min(bytes, saved_.rlim_max), saved_.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, saved_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_handler_ = SIG_DFL;
+};
 
 class FileIOAgainstSim : public test::SimRobotSuite {
  protected:
@@ -242,6 +276,12 @@ TEST_F(FileIOAgainstSim, ProjectsTravelAsTheirTwoFiles) {
             (std::vector<std::string>{"cell", "cell/.project", "cell/cell.plan", "cell/cell.proj"}));
   EXPECT_EQ(ReadLocal(dir_ / "back" / "cell" / "cell.plan"), (Bytes{'L', 0, 'L'}));
   EXPECT_EQ(fs::file_size(dir_ / "back" / "cell" / ".project"), 0U);
+  Store(&sim::SimState::projects, "cell.plan", {'N'});
+  file_io.DownloadProject("cell", (dir_ / "back").string());
+  EXPECT_EQ(Tree(dir_ / "back"),
+            (std::vector<std::string>{"cell", "cell/.project", "cell/cell.plan", "cell/cell.proj"}))
+      << "a complete folder downloaded again";
+  EXPECT_EQ(ReadLocal(dir_ / "back" / "cell" / "cell.plan"), (Bytes{'N'}));
 
   fs::remove(project / "cell.plan");
   EXPECT_EQ(
@@ -322,6 +362,96 @@ TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnyth
   }
   EXPECT_FALSE(fs::exists("/abs.stl"));
   Store(&sim::SimState::descriptions, DescriptionName(), original);
+}
+
+TEST_F(FileIOAgainstSim, NamesThatAreNoPlainFileNamesAreRefusedBeforeAnyRequest) {
+  FileIO file_io(*robot_);
+  for (const std::string listed : {"../x", "/abs"}) {
+    Store(&sim::SimState::trajectories, listed, {'x'});
+    Store(&sim::SimState::projects, listed + ".proj", {'p'});
+    Store(&sim::SimState::projects, listed + ".plan", {'l'});
+  }
+  const std::string save_dir = (dir_ / "a" / "b").string();
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const std::vector<Case> cases{{"../x", "../x"}, {"/abs", "/abs"}, {"", ""},       {".", "."},
+                                {"..", ".."},     {"a/b", "a/b"},   {"x/", "x/"}, {std::string("x\0y", 3), "x\\x00y"}};
+  const std::uint64_t before = TotalRequests();
+  for (const Case& c : cases) {
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.DownloadTrajFile(c.name, save_dir); }),
+              "[zantic::uvo::FileIO::DownloadTrajFile] Invalid file name [" + c.shown + "]");
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.DownloadProject(c.name, save_dir); }),
+              "[zantic::uvo::FileIO::DownloadProject] Invalid file name [" + c.shown + "]");
+  }
+  EXPECT_EQ(TotalRequests(), before) << "nothing sent";
+  EXPECT_TRUE(Tree(dir_).empty());
+  EXPECT_FALSE(fs::exists("/abs"));
+  // Into memory the robot's name is only a name.
+  EXPECT_EQ(file_io.DownloadTrajFile("../x"), "x");
+}
+
+TEST_F(FileIOAgainstSim, ADownloadCutShortByTheFileSizeLimitKeepsTheOldFileByteForByte) {
+  FileIO file_io(*robot_);
+  constexpr std::size_t kLimit = 100 * 1024;
+  const Bytes old_bytes = Pattern(kLimit / 2, 'a');
+  const Bytes large = Pattern(2 * kLimit, 'A');
+  const Bytes small{'s', 0, 's'};
+  Store(&sim::SimState::trajectories, "large.traj", large);
+  Store(&sim::SimState::projects, "large.proj", small);
+  Store(&sim::SimState::projects, "large.plan", large);
+  const Bytes description = Stored(&sim::SimState::descriptions, DescriptionName());
+  const std::string urdf =
+      "<robot name=\"r\"><link name=\"a_small\"><collision><geometry><mesh filename=\"package://cut/small.stl\"/>"
+      "</geometry></collision></link><link name=\"large\"><collision><geometry><mesh "
+      "filename=\"package://cut/large.stl\"/></geometry></collision></link></robot>";
+  Store(&sim::SimState::descriptions, DescriptionName(), Bytes(urdf.begin(), urdf.end()));
+  Store(&sim::SimState::descriptions, "cut/small.stl", small);
+  Store(&sim::SimState::descriptions, "cut/large.stl", large);
+
+  using Files = std::map<std::string, Bytes>;
+  // Each download writes into a folder of its own; paths are relative to it.
+  struct Case {
+    std::string folder;
+    std::string operation;
+    std::function<void(const std::string&)> download;
+    std::string cut_short;
+    Files before;
+    Files after;
+    std::vector<std::string> tree;  // afterwards: no partial file, no project marker
+  };
+  const std::vector<Case> cases{
+      {"traj", "DownloadTrajFile", [&](const std::string& dir) { file_io.DownloadTrajFile("large.traj", dir); }, "large.traj",
+       Files{{"large.traj", old_bytes}}, Files{{"large.traj", old_bytes}}, {"large.traj"}},
+      {"project", "DownloadProject", [&](const std::string& dir) { file_io.DownloadProject("large", dir); }, "large/large.plan",
+       Files{{"large/large.proj", old_bytes}, {"large/large.plan", old_bytes}, {"large/.project", {}}},
+       Files{{"large/large.proj", small}, {"large/large.plan", old_bytes}},
+       {"large", "large/large.plan", "large/large.proj"}},
+      {"meshes", "DownloadCollisionMesh", [&](const std::string& dir) { file_io.DownloadCollisionMesh(dir); }, "large.stl",
+       Files{{"large.stl", old_bytes}}, Files{{"a_small.stl", small}, {"large.stl", old_bytes}},
+       {"a_small.stl", "large.stl"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = dir_ / c.folder;
+    for (const auto& [path, bytes] : c.before) {
+      fs::create_directories((folder / path).parent_path());
+      WriteLocal(folder / path, bytes);
+    }
+    std::string message;
+    {
+      const FileSizeLimit limit(kLimit);
+      message = MessageOf<std::runtime_error>([&] { c.download(folder.string()); });
+    }
+    EXPECT_EQ(message, "[zantic::uvo::FileIO::" + c.operation + "] Failed to save file [" +
+                           (folder / c.cut_short).string() + "]");
+    for (const auto& [path, bytes] : c.after) {
+      const Bytes local = ReadLocal(folder / path);
+      EXPECT_TRUE(local == bytes) << c.folder << "/" << path << ": " << local.size() << " bytes";
+    }
+    EXPECT_EQ(Tree(folder), c.tree) << c.folder;
+  }
+  Store(&sim::SimState::descriptions, DescriptionName(), description);
 }
 
 }  // namespace

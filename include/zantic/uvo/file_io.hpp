@@ -15,11 +15,23 @@ namespace zantic::uvo {
 /// On the robot files are known by name; each travels whole in one request,
 /// checked by name and CRC-32. Uploads hold at most 1,000,000 bytes. A
 /// project is the pair of files <name>.proj and <name>.plan; locally it lives
-/// in a directory named after it. Local paths are joined with the file-system
-/// path rules (`save_dir` / `file_name`), so a name may hold directories and
-/// an absolute one replaces `save_dir`. Every operation sends blocking
-/// requests (up to three attempts of 2 s each per request) and fetches the
-/// lists it needs anew. The Robot must outlive its FileIO.
+/// in a directory named after it. Every operation sends blocking requests (up
+/// to three attempts of 2 s each per request) and fetches the lists it needs
+/// anew. The Robot must outlive its FileIO.
+///
+/// A name that becomes a local file (a trajectory file or project downloaded
+/// into a folder) must be a plain file name: not empty, not "." or "..",
+/// without '/' and without a zero byte.
+///
+/// Local files are written whole into a new file beside the old one, which
+/// is renamed over it once complete: a failed write (a full disk, a file-size
+/// limit) leaves an existing file as it was and nothing partial under its
+/// name. A replaced file keeps its permission bits, owner and group; a
+/// symbolic link is followed and the file it names replaced; hard links to
+/// the old file keep the old content. An existing file must be writable by
+/// the caller. Where its folder takes no new file, or its owner cannot be kept
+/// (another user's file), it is rewritten in place, and a failure may then
+/// leave it partly written.
 class ZANTIC_UVO_API FileIO {
  public:
   /// Keeps a share of the robot's connection; sends nothing.
@@ -55,10 +67,11 @@ class ZANTIC_UVO_API FileIO {
 
   /// Downloads the trajectory file `file_name` into `save_dir` / `file_name`,
   /// creating `save_dir` and its parents. Nothing is written locally unless
-  /// the download succeeded; success means the file was written and closed
+  /// the download succeeded; success means the file was written and flushed
   /// completely.
-  /// @throws std::invalid_argument  `file_name` contains a zero byte or is not
-  ///         in traj_files_list() (nothing sent).
+  /// @throws std::invalid_argument  `file_name` is not a plain file name
+  ///         ("Invalid file name [...]", before any request), or is not in
+  ///         traj_files_list().
   /// @throws std::runtime_error  As DownloadTrajFile(file_name), or the local
   ///         file could not be written ("Failed to save file [...]").
   /// @throws std::filesystem::filesystem_error  `save_dir` cannot be created
@@ -89,13 +102,16 @@ class ZANTIC_UVO_API FileIO {
 
   /// Downloads the project `project_name` into the directory `save_dir` /
   /// `project_name` (created with its parents): its .proj and .plan files and
-  /// an empty marker file ".project". Blocking requests.
-  /// @throws std::invalid_argument  `project_name` contains a zero byte or is
-  ///         not in projects_list() (nothing sent).
+  /// an empty marker file ".project", written last. An existing marker is
+  /// removed before the first file is written, so a download that fails part
+  /// way never leaves a folder that looks complete. Blocking requests.
+  /// @throws std::invalid_argument  `project_name` is not a plain file name
+  ///         ("Invalid file name [...]", before any request), or is not in
+  ///         projects_list().
   /// @throws std::runtime_error  The list could not be fetched, a download
   ///         failed ("Failed to download project file [...]"), a local file
   ///         could not be written ("Failed to save file [...]", "Failed to
-  ///         create marker file [...]").
+  ///         remove marker file [...]", "Failed to create marker file [...]").
   /// @throws std::filesystem::filesystem_error  The directory cannot be created.
   void DownloadProject(const std::string& project_name, const std::string& save_dir);
 
@@ -106,9 +122,10 @@ class ZANTIC_UVO_API FileIO {
   /// the description, then one per link.
   /// @throws std::runtime_error  The description could not be fetched
   ///         ("Failed to obtain URDF"), parsed, has no <robot> element, holds a
-  ///         link whose name is missing or not a single plain file name
-  ///         ("Invalid link contained in URDF"; nothing written then), a mesh
-  ///         download failed or a file could not be written.
+  ///         link without a name, a link with a mesh whose name is not a plain
+  ///         file name, or two links whose local files would have the same
+  ///         name ("Invalid link contained in URDF"; nothing written then), a
+  ///         mesh download failed or a file could not be written.
   /// @throws std::filesystem::filesystem_error  `save_dir` cannot be created.
   void DownloadCollisionMesh(const std::string& save_dir);
 

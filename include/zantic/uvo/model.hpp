@@ -143,8 +143,16 @@ class ZANTIC_UVO_API Model {
 
   /// Copies the joint origins ("xyz" and "rpy") of the robot's description
   /// into the same-named joints of a template URDF file and saves it in place
-  /// (a blocking download of up to three attempts of 2 s). The file is
-  /// replaced whole, so a failure never leaves it half written.
+  /// (a blocking download of up to three attempts of 2 s).
+  ///
+  /// The template is saved as a new file beside it, renamed over it once
+  /// complete: a failed save (a full disk, a file-size limit) leaves it as it
+  /// was. It keeps its permission bits, owner and group; a symbolic link is
+  /// followed and the file it names replaced; hard links to the template keep
+  /// the old content. The caller must be able to write the template. Where its
+  /// folder takes no new file, or its owner cannot be kept (another user's
+  /// template), it is rewritten in place, and a failed save may then leave it
+  /// partly written.
   ///
   /// @param template_urdf_path  The template file, read and rewritten.
   /// @throws std::invalid_argument  The template cannot be loaded or has no
@@ -157,7 +165,7 @@ class ZANTIC_UVO_API Model {
   /// under "kinematics" of a template YAML file (keys x, y, z, roll, pitch,
   /// yaw [m, rad]) and saves it in place (a blocking download of up to three
   /// attempts of 2 s). Joints without an entry are left out; the file is
-  /// replaced whole, so a failure never leaves it half written.
+  /// saved as SyncURDF saves its template.
   ///
   /// @param template_yaml_path  The template file, read and rewritten.
   /// @return  The number of entries written.

@@ -1,0 +1,270 @@
+#include "base/file_replacement.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "unprivileged.hpp"
+
+namespace zantic::base {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+std::ptrdiff_t EntriesIn(const fs::path& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+// A text of `size` bytes that shows where a copy went wrong.
+std::string Pattern(std::size_t size, char first) {
+  std::string text(size, ' ');
+  for (std::size_t i = 0; i < size; ++i) {
+    text[i] = static_cast<char>(first + static_cast<char>(i % 23));
+  }
+  return text;
+}
+
+// Each test works in a folder of its own that any user may write into, so
+// that the checks run by an unprivileged user can use it.
+class ReplaceFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory_ = fs::temp_directory_path() / ("zantic_replace_" + std::to_string(::getpid()) + "_" + test);
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+    fs::permissions(directory_, fs::perms::all);
+  }
+
+  void TearDown() override {
+    // A folder left read-only by a test is opened again for the removal.
+    for (const auto& entry : fs::recursive_directory_iterator(directory_)) {
+      if (entry.symlink_status().type() == fs::file_type::directory) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+      }
+    }
+    fs::remove_all(directory_);
+  }
+
+  // A folder of the test with the given mode, owned by the unprivileged user.
+  fs::path FolderOfUnprivilegedUser(const std::string& name, fs::perms mode) const {
+    const fs::path folder = directory_ / name;
+    fs::create_directories(folder);
+    GiveToUnprivilegedUser(folder);
+    fs::permissions(folder, mode);
+    return folder;
+  }
+
+  // A file holding `content` with the given mode, owned by the unprivileged user.
+  static fs::path FileOfUnprivilegedUser(const fs::path& path, const std::string& content, fs::perms mode) {
+    std::ofstream(path, std::ios::binary) << content;
+    GiveToUnprivilegedUser(path);
+    fs::permissions(path, mode);
+    return path;
+  }
+
+  static void GiveToUnprivilegedUser(const fs::path& path) {
+    const test::UnprivilegedUser user = test::UnprivilegedUserOf();
+    ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0) << path;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
+  for (const mode_t mode : {0640, 0604, 0755, 0600}) {
+    const fs::path path = directory_ / "template.yaml";
+    std::ofstream(path) << "a much longer old content than the new one\n";
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    const ino_t old_file = StatusOf(path).st_ino;
+    ASSERT_TRUE(ReplaceFile(path, "new"));
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(StatusOf(path).st_mode & 07777, mode);
+    EXPECT_NE(StatusOf(path).st_ino, old_file) << "a new file took the name";
+    EXPECT_EQ(EntriesIn(directory_), 1);
+  }
+}
+
+TEST_F(ReplaceFileTest, AFileOfAnotherUserKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a file to another user";
+  }
+  const test::UnprivilegedUser user = test::UnprivilegedUserOf();
+  // The set-ID bits, which a change of owner clears, are kept as well.
+  for (const mode_t mode : {0664, 0600, 04750, 02755}) {
+    const fs::path path = directory_ / "template.urdf";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(ReplaceFile(path, "new"));
+    const struct stat status = StatusOf(path);
+    EXPECT_EQ(status.st_uid, user.uid) << std::oct << mode;
+    EXPECT_EQ(status.st_gid, user.gid) << std::oct << mode;
+    EXPECT_EQ(status.st_mode & 07777, mode);
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(EntriesIn(directory_), 1);
+  }
+}
+
+TEST_F(ReplaceFileTest, ANewFileIsCreatedAsAPlainOpenCreatesIt) {
+  std::ofstream(directory_ / "opened").close();
+  ASSERT_TRUE(ReplaceFile(directory_ / "created", std::string("a\0b", 3)));
+  EXPECT_EQ(ReadText(directory_ / "created"), std::string("a\0b", 3));
+  EXPECT_EQ(StatusOf(directory_ / "created").st_mode, StatusOf(directory_ / "opened").st_mode) << "the umask applies";
+  ASSERT_TRUE(ReplaceFile(directory_ / "empty", ""));
+  EXPECT_EQ(fs::file_size(directory_ / "empty"), 0U);
+  EXPECT_EQ(EntriesIn(directory_), 3);
+}
+
+TEST_F(ReplaceFileTest, ReplacesTheFileBehindASymbolicLink) {
+  const fs::path folder = directory_ / "real";
+  fs::create_directories(folder);
+  struct Case {
+    std::string link;
+    fs::path target;  // relative targets are read from the link's folder
+    fs::path replaced;
+  };
+  const std::vector<Case> cases{
+      {"link.urdf", "real/template.urdf", folder / "template.urdf"},
+      {"absolute.urdf", folder / "absolute.urdf", folder / "absolute.urdf"},
+      {"chain.urdf", "link.urdf", folder / "template.urdf"},
+      {"dangling.urdf", "real/created.urdf", folder / "created.urdf"},
+  };
+  std::ofstream(folder / "template.urdf") << "old";
+  std::ofstream(folder / "absolute.urdf") << "old";
+  for (const Case& c : cases) {
+    fs::create_symlink(c.target, directory_ / c.link);
+  }
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ReplaceFile(directory_ / c.link, "new " + c.link)) << c.link;
+    EXPECT_TRUE(fs::is_symlink(directory_ / c.link)) << c.link;
+    EXPECT_EQ(ReadText(c.replaced), "new " + c.link);
+  }
+  EXPECT_EQ(EntriesIn(directory_), 5);
+  EXPECT_EQ(EntriesIn(folder), 3);
+
+  fs::create_symlink("loop.urdf", directory_ / "loop.urdf");
+  EXPECT_FALSE(ReplaceFile(directory_ / "loop.urdf", "new"));
+  EXPECT_EQ(EntriesIn(directory_), 6);
+}
+
+TEST_F(ReplaceFileTest, WhatIsNoRegularFileIsWrittenInPlaceNeverReplaced) {
+  EXPECT_FALSE(ReplaceFile("/dev/full", "x")) << "the device takes no byte";
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(ReplaceFile("/dev/null", "x"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_FALSE(ReplaceFile(directory_, "x")) << "a folder";
+  EXPECT_FALSE(ReplaceFile(directory_ / "missing" / "template.yaml", "x"));
+  EXPECT_FALSE(ReplaceFile(directory_ / "", "x")) << "no file name";
+  EXPECT_EQ(EntriesIn(directory_), 0);
+}
+
+// The checks below run as a user without privileges, for whom permissions hold.
+
+TEST_F(ReplaceFileTest, FailsWithoutTouchingAnythingWhereItCannotWrite) {
+  struct Case {
+    const char* name;
+    fs::perms folder;
+    fs::perms file;
+  };
+  const std::vector<Case> cases{
+      {"read-only folder and file", fs::perms(0555), fs::perms(0444)},
+      {"read-only file", fs::perms(0755), fs::perms(0444)},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = directory_ / c.name;
+    fs::create_directories(folder);
+    GiveToUnprivilegedUser(folder);
+    const fs::path path = FileOfUnprivilegedUser(folder / "template.yaml", "old", c.file);
+    fs::permissions(folder, c.folder);
+    const test::UnprivilegedRun run = test::RunUnprivileged([&] { return ReplaceFile(path, "new"); });
+    if (!run.ran) {
+      GTEST_SKIP() << run.reason;
+    }
+    EXPECT_FALSE(run.result) << c.name;
+    EXPECT_EQ(ReadText(path), "old") << c.name;
+    EXPECT_EQ(EntriesIn(folder), 1) << c.name;
+  }
+}
+
+TEST_F(ReplaceFileTest, WritesInPlaceWhereANewFileCannotTakeTheOldOnesPlace) {
+  struct Case {
+    const char* name;
+    fs::perms folder;  // once the file is there
+    fs::perms file;
+    bool of_root;  // the file stays root's: its owner cannot be given to a new file
+  };
+  const std::vector<Case> cases{
+      {"folder takes no new file", fs::perms(0555), fs::perms(0640), false},
+      {"file of another user", fs::perms(0755), fs::perms(0666), true},
+  };
+  for (const Case& c : cases) {
+    if (c.of_root && ::geteuid() != 0) {
+      GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const fs::path folder = FolderOfUnprivilegedUser(c.name, fs::perms(0755));
+    const fs::path path = folder / "template.urdf";
+    if (c.of_root) {
+      std::ofstream(path) << "a longer old content";
+      fs::permissions(path, c.file);
+    } else {
+      FileOfUnprivilegedUser(path, "a longer old content", c.file);
+    }
+    fs::permissions(folder, c.folder);
+    const struct stat before = StatusOf(path);
+    const test::UnprivilegedRun run = test::RunUnprivileged([&] { return ReplaceFile(path, "new"); });
+    if (!run.ran) {
+      GTEST_SKIP() << run.reason;
+    }
+    EXPECT_TRUE(run.result) << c.name;
+    EXPECT_EQ(ReadText(path), "new") << c.name;
+    const struct stat after = StatusOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the same file, rewritten";
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    EXPECT_EQ(EntriesIn(folder), 1) << c.name;
+  }
+}
+
+TEST_F(ReplaceFileTest, AWriteCutShortByTheFileSizeLimitKeepsTheOldFileByteForByte) {
+  constexpr rlim_t kLimit = 100 * 1024;
+  const std::string old_content = Pattern(kLimit / 2, 'a');
+  const fs::path folder = FolderOfUnprivilegedUser("limited", fs::perms(0755));
+  const fs::path existing = FileOfUnprivilegedUser(folder / "approach.traj", old_content, fs::perms(0644));
+  const fs::path created = folder / "new.traj";
+  const test::UnprivilegedRun run = test::RunUnprivileged([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLimit, kLimit};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && !ReplaceFile(existing, Pattern(2 * kLimit, 'A')) &&
+           !ReplaceFile(created, Pattern(2 * kLimit, 'A'));
+  });
+  if (!run.ran) {
+    GTEST_SKIP() << run.reason;
+  }
+  EXPECT_TRUE(run.result) << "both writes fail";
+  EXPECT_EQ(ReadText(existing), old_content);
+  EXPECT_FALSE(fs::exists(created)) << "nothing partial under the final name";
+  EXPECT_EQ(EntriesIn(folder), 1);
+}
+
+}  // namespace
+}  // namespace zantic::base
