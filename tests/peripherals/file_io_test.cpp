@@ -153,6 +153,8 @@ TEST_F(FileIOAgainstSim, AnUnlistedFileIsRefusedAfterTheListRequestAlone) {
 }
 
 // A name cut at its zero byte on the wire would name another file.
+// The downloads into a folder refuse a zero byte as no plain file name
+// (NamesThatAreNoPlainFileNamesAreRefusedBeforeAnyRequest).
 TEST_F(FileIOAgainstSim, ANameWithAZeroByteIsRefusedBeforeAnyRequestOrLocalFile) {
   FileIO file_io(*robot_);
   const std::string zero(1, '\0');
@@ -167,10 +169,8 @@ TEST_F(FileIOAgainstSim, ANameWithAZeroByteIsRefusedBeforeAnyRequestOrLocalFile)
     std::function<void()> call;
   } cases[] = {
       {"DownloadTrajFile", "file_name", [&] { (void)file_io.DownloadTrajFile("approach.traj" + zero); }},
-      {"DownloadTrajFile", "file_name", [&] { file_io.DownloadTrajFile("approach.traj" + zero, save_dir); }},
       {"UploadTrajFile", "file_name", [&] { file_io.UploadTrajFile(dir_.string(), "approach.traj" + zero + "x"); }},
       {"UploadProject", "project_dir", [&] { file_io.UploadProject((dir_ / "demo").string() + zero + "x"); }},
-      {"DownloadProject", "project_name", [&] { file_io.DownloadProject("demo" + zero, save_dir); }},
   };
   const std::uint64_t before = TotalRequests();
   for (const auto& c : cases) {
