@@ -205,17 +205,30 @@ bool Matched(const Publisher& publisher, const Subscriber& subscriber) {
   return status.current_count > 0 && subscriber.matched();
 }
 
+// The command numbers that a subscriber's buffer holds at each of its callbacks.
+class SeenNumbers {
+ public:
+  std::function<void()> RecorderOf(const Sample& buffer) {
+    return [this, &buffer] {
+      std::lock_guard lock(mutex_);
+      seen_.push_back(buffer.cmd_id());
+    };
+  }
+
+  std::vector<std::uint16_t> get() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::uint16_t> seen_;
+};
+
 TEST_F(PublisherSubscriberTest, FilteringFactorCallsBackOnEveryNthSample) {
   Sample buffer;
-  std::mutex seen_mutex;
-  std::vector<std::uint16_t> seen;  // buffer contents at each callback
-  Subscriber subscriber(
-      reading_node_.participant(), "filtered",
-      [&] {
-        std::lock_guard lock(seen_mutex);
-        seen.push_back(buffer.cmd_id());
-      },
-      &buffer, 3);
+  SeenNumbers seen;
+  Subscriber subscriber(reading_node_.participant(), "filtered", seen.RecorderOf(buffer), &buffer, 3);
   subscriber.Init(10);
   auto publisher = std::make_unique<Publisher>(writing_node_.participant(), "filtered");
   publisher->Init(10);
@@ -224,14 +237,8 @@ TEST_F(PublisherSubscriberTest, FilteringFactorCallsBackOnEveryNthSample) {
   for (std::uint16_t number = 1; number <= 6; ++number) {
     ASSERT_TRUE(publisher->Publish(Numbered(number)));
   }
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(seen_mutex);
-    return seen.size() >= 2;
-  }));
-  {
-    std::lock_guard lock(seen_mutex);
-    EXPECT_EQ(seen, (std::vector<std::uint16_t>{3, 6}));
-  }
+  ASSERT_TRUE(WaitUntil([&] { return seen.get().size() >= 2; }));
+  EXPECT_EQ(seen.get(), (std::vector<std::uint16_t>{3, 6}));
 
   publisher.reset();
   EXPECT_TRUE(WaitUntil([&] { return !subscriber.matched(); }));
@@ -270,15 +277,8 @@ Sample Largest(std::uint16_t number, bool oversized) {
 
 TEST_F(PublisherSubscriberTest, ASampleLargerThanTheTypeMaximumIsNeverDelivered) {
   Sample buffer;
-  std::mutex seen_mutex;
-  std::vector<std::uint16_t> seen;
-  Subscriber subscriber(
-      reading_node_.participant(), "largest",
-      [&] {
-        std::lock_guard lock(seen_mutex);
-        seen.push_back(buffer.cmd_id());
-      },
-      &buffer, 1);
+  SeenNumbers seen;
+  Subscriber subscriber(reading_node_.participant(), "largest", seen.RecorderOf(buffer), &buffer, 1);
   subscriber.Init(10);
   Publisher publisher(writing_node_.participant(), "largest");
   publisher.Init(10);
@@ -290,11 +290,10 @@ TEST_F(PublisherSubscriberTest, ASampleLargerThanTheTypeMaximumIsNeverDelivered)
   ASSERT_TRUE(publisher.Publish(Numbered(3)));
   // Reliable and in order: once the last has come, the one before it never will.
   ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(seen_mutex);
-    return !seen.empty() && seen.back() == 3;
+    const std::vector<std::uint16_t> numbers = seen.get();
+    return !numbers.empty() && numbers.back() == 3;
   }));
-  std::lock_guard lock(seen_mutex);
-  EXPECT_EQ(seen, (std::vector<std::uint16_t>{1, 3}));
+  EXPECT_EQ(seen.get(), (std::vector<std::uint16_t>{1, 3}));
 }
 
 TEST_F(PublisherSubscriberTest, NoCallbackAfterTheSubscriberIsDestroyed) {
