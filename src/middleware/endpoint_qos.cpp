@@ -51,6 +51,14 @@ Qos Apply(Qos qos, const EndpointProfile& profile) {
   return qos;
 }
 
+// A reader's history gets payloads of the type's maximum size and never a
+// larger one: a sample beyond it is dropped as its first fragment arrives,
+// before it is reassembled, however large its writer makes it.
+DataReaderQos WithFixedPayloads(DataReaderQos qos) {
+  qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE;
+  return qos;
+}
+
 }  // namespace
 
 std::int32_t EffectiveHistoryDepth(int depth) { return depth > 0 ? depth : 1; }
@@ -65,14 +73,6 @@ DataWriterQos RealtimeWriterQos(DataWriterQos base, bool synchronous) {
   DataWriterQos qos = Apply(std::move(base), RealtimeProfile());
   qos.publish_mode().kind =
       synchronous ? eprosima::fastdds::dds::SYNCHRONOUS_PUBLISH_MODE : eprosima::fastdds::dds::ASYNCHRONOUS_PUBLISH_MODE;
-  return qos;
-}
-
-// A reader's history gets payloads of the type's maximum size and never a
-// larger one: a sample beyond it is dropped as its first fragment arrives,
-// before it is reassembled, however large its writer makes it.
-DataReaderQos WithFixedPayloads(DataReaderQos qos) {
-  qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE;
   return qos;
 }
 
