@@ -6,18 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "base/printable_text.hpp"
 #include "zantic/uvo/data.hpp"
 
 namespace zantic::uvo {
 namespace {
 
-// A text in double quotes, written without escaping.
+// A text in double quotes, its control characters escaped as in the log
+// lines: a robot's text cannot act on the terminal it is printed to.
 struct Quoted {
   std::string_view text;
 };
 
 std::ostream& operator<<(std::ostream& out, const Quoted& quoted) {
-  return out << '"' << quoted.text << '"';
+  return out << '"' << base::EscapeControlCharacters(quoted.text) << '"';
 }
 
 // A sequence as "[a, b, c]", each element in the stream's own notation.

@@ -51,6 +51,14 @@ Qos Apply(Qos qos, const EndpointProfile& profile) {
   return qos;
 }
 
+// A reader's history gets payloads of the type's maximum size and never a
+// larger one: a sample beyond it is dropped as its first fragment arrives,
+// before it is reassembled, however large its writer makes it.
+DataReaderQos WithFixedPayloads(DataReaderQos qos) {
+  qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE;
+  return qos;
+}
+
 }  // namespace
 
 std::int32_t EffectiveHistoryDepth(int depth) { return depth > 0 ? depth : 1; }
@@ -68,8 +76,12 @@ DataWriterQos RealtimeWriterQos(DataWriterQos base, bool synchronous) {
   return qos;
 }
 
-DataReaderQos ReliableReaderQos(DataReaderQos base, int depth) { return Apply(std::move(base), ReliableProfile(depth)); }
+DataReaderQos ReliableReaderQos(DataReaderQos base, int depth) {
+  return WithFixedPayloads(Apply(std::move(base), ReliableProfile(depth)));
+}
 
-DataReaderQos RealtimeReaderQos(DataReaderQos base) { return Apply(std::move(base), RealtimeProfile()); }
+DataReaderQos RealtimeReaderQos(DataReaderQos base) {
+  return WithFixedPayloads(Apply(std::move(base), RealtimeProfile()));
+}
 
 }  // namespace zantic::middleware2

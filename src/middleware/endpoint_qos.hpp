@@ -22,10 +22,13 @@ eprosima::fastdds::dds::DataWriterQos ReliableWriterQos(eprosima::fastdds::dds::
 eprosima::fastdds::dds::DataWriterQos RealtimeWriterQos(eprosima::fastdds::dds::DataWriterQos base,
                                                         bool synchronous);
 
-/// Reader counterpart of ReliableWriterQos, without a publish mode.
+/// Reader counterpart of ReliableWriterQos, without a publish mode, and with
+/// preallocated history memory: payloads of the type's maximum size, so that a
+/// sample larger than that is dropped unassembled.
 eprosima::fastdds::dds::DataReaderQos ReliableReaderQos(eprosima::fastdds::dds::DataReaderQos base, int depth);
 
-/// Reader counterpart of RealtimeWriterQos, without a publish mode.
+/// Reader counterpart of RealtimeWriterQos, without a publish mode, with the
+/// preallocated history memory of ReliableReaderQos.
 eprosima::fastdds::dds::DataReaderQos RealtimeReaderQos(eprosima::fastdds::dds::DataReaderQos base);
 
 }  // namespace zantic::middleware2

@@ -1,5 +1,8 @@
 #include "model/model_state.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "model/rbd/kinematics.hpp"
@@ -49,9 +52,19 @@ std::vector<Coordinate> CoordinatesOf(const rbd::MultiBodyConfig& configuration,
   return coordinates;
 }
 
+void RequireFinite(std::span<const double> values, const char* field) {
+  if (!std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); })) {
+    throw std::runtime_error(Tagged(kScope, std::string("Tool model data from server is not finite: [") + field + "]"));
+  }
+}
+
 }  // namespace
 
 ToolPayload PayloadOf(const uvo::ToolParams& params) {
+  RequireFinite({&params.mass, 1}, "mass");
+  RequireFinite(params.center_of_mass, "center_of_mass");
+  RequireFinite(params.inertia, "inertia");
+  RequireFinite(params.tcp_location, "tcp_location");
   ToolPayload payload;
   payload.mass = params.mass;
   payload.tcp = base::Transform(params.tcp_location);

@@ -31,6 +31,10 @@ struct ToolPayload {
 // The payload of the robot's tool record: the centre of mass moved from the
 // flange frame into the TCP frame, the inertia assembled from (Ixx, Iyy, Izz,
 // Ixy, Ixz, Iyz) and used as it is, without rotation into the TCP frame.
+// Throws std::runtime_error "[zantic::uvo::Model] Tool model data from server
+// is not finite: [<field>]" when the mass, the centre of mass, the inertia or
+// the TCP pose holds NaN or an infinity, which would spoil every dynamics
+// query.
 ToolPayload PayloadOf(const uvo::ToolParams& params);
 
 // Where a robot joint's coordinate lives in the multibody: the joint index

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zantic/uvo/data.hpp"
@@ -177,12 +178,12 @@ PlanInfo SomePlan(double velocity_scale) {
   return PlanInfo{"MoveL", "node \"7\"", "root/a\nroot/b", "0.5", "3", "Pick", velocity_scale, true};
 }
 
-TEST(RecordPrintersTest, PlanInfoWritesTextsUnescaped) {
+TEST(RecordPrintersTest, PlanInfoWritesQuotesUnchangedAndEscapesLineFeeds) {
   EXPECT_EQ(Print(SomePlan(12.3456789)),
             "{\n"
             "\"pt_name\": \"MoveL\", \n"
             "\"node_name\": \"node \"7\"\", \n"
-            "\"node_path\": \"root/a\nroot/b\", \n"
+            "\"node_path\": \"root/a\\x0Aroot/b\", \n"
             "\"node_path_time_period\": \"0.5\", \n"
             "\"node_path_number\": \"3\", \n"
             "\"assigned_plan_name\": \"Pick\", \n"
@@ -245,7 +246,7 @@ TEST_F(EventPrinterTest, FilledEvent) {
             "\"timestamp\": [2024-05-02 14:03:07], \n"
             "\"level\": Warning, \n"
             "\"id\": -42, \n"
-            "\"description\": \"Joint \"3\" hot\nnow\", \n"
+            "\"description\": \"Joint \"3\" hot\\x0Anow\", \n"
             "\"consequences\": \"Stop\", \n"
             "\"probable_causes\": \"\", \n"
             "\"recommended_actions\": \"Wait\"\n"
@@ -265,6 +266,44 @@ TEST_F(EventPrinterTest, LevelNamesWithUnknownOutsideTheTable) {
                   ", \n\"id\": 0, \n\"description\": \"\", \n\"consequences\": \"\", \n"
                   "\"probable_causes\": \"\", \n\"recommended_actions\": \"\"\n}")
         << level;
+  }
+}
+
+// The printed text of a default record whose `field` holds `text`.
+template <typename Record>
+std::function<std::string()> PrintWith(std::string Record::*field, const std::string& text) {
+  return [field, text] {
+    Record record;
+    record.*field = text;
+    return Print(record);
+  };
+}
+
+// Every text of the robot that a printer writes reaches the terminal with its
+// control characters escaped.
+TEST(RecordPrintersTest, RobotTextsAreEscapedInEveryPrinter) {
+  const std::string raw = "a\x1b[2J\xc2\x9b" "2Jb";
+  const std::string printed = "\"a\\x1B[2J\\xC2\\x9B2Jb\"";
+  const std::vector<std::pair<std::string, std::function<std::string()>>> cases{
+      {"serial_num", PrintWith(&RobotInfo::serial_num, raw)},
+      {"software_ver", PrintWith(&RobotInfo::software_ver, raw)},
+      {"model_name", PrintWith(&RobotInfo::model_name, raw)},
+      {"pt_name", PrintWith(&PlanInfo::pt_name, raw)},
+      {"node_name", PrintWith(&PlanInfo::node_name, raw)},
+      {"node_path", PrintWith(&PlanInfo::node_path, raw)},
+      {"node_path_time_period", PrintWith(&PlanInfo::node_path_time_period, raw)},
+      {"node_path_number", PrintWith(&PlanInfo::node_path_number, raw)},
+      {"assigned_plan_name", PrintWith(&PlanInfo::assigned_plan_name, raw)},
+      {"description", PrintWith(&RobotEvent::description, raw)},
+      {"consequences", PrintWith(&RobotEvent::consequences, raw)},
+      {"probable_causes", PrintWith(&RobotEvent::probable_causes, raw)},
+      {"recommended_actions", PrintWith(&RobotEvent::recommended_actions, raw)},
+  };
+  for (const auto& [field, print] : cases) {
+    const std::string text = print();
+    EXPECT_NE(text.find("\"" + field + "\": " + printed), std::string::npos) << field << ":\n" << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << field;
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << field;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <fastdds/dds/core/status/PublicationMatchedStatus.hpp>
@@ -59,7 +60,11 @@ void ExpectQos(const Qos& qos, const Qos& library_default, const ExpectedQos& ex
   EXPECT_EQ(qos.resource_limits().allocated_samples, expected.per_instance_and_allocated);
   EXPECT_EQ(qos.resource_limits().extra_samples, 1);
   EXPECT_EQ(qos.resource_limits().max_instances, library_default.resource_limits().max_instances);
-  EXPECT_EQ(qos.endpoint().history_memory_policy, eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE);
+  // Readers keep payloads of the type's maximum size; writers grow theirs.
+  const auto history_memory = std::is_same_v<Qos, DataReaderQos>
+                                  ? eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE
+                                  : eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE;
+  EXPECT_EQ(qos.endpoint().history_memory_policy, history_memory);
   EXPECT_EQ(qos.data_sharing().kind(), eprosima::fastdds::dds::OFF);
   EXPECT_TRUE(qos.data_sharing().shm_directory().empty());
   EXPECT_TRUE(qos.data_sharing().domain_ids().empty());
@@ -200,17 +205,30 @@ bool Matched(const Publisher& publisher, const Subscriber& subscriber) {
   return status.current_count > 0 && subscriber.matched();
 }
 
+// The command numbers that a subscriber's buffer holds at each of its callbacks.
+class SeenNumbers {
+ public:
+  std::function<void()> RecorderOf(const Sample& buffer) {
+    return [this, &buffer] {
+      std::lock_guard lock(mutex_);
+      seen_.push_back(buffer.cmd_id());
+    };
+  }
+
+  std::vector<std::uint16_t> get() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::uint16_t> seen_;
+};
+
 TEST_F(PublisherSubscriberTest, FilteringFactorCallsBackOnEveryNthSample) {
   Sample buffer;
-  std::mutex seen_mutex;
-  std::vector<std::uint16_t> seen;  // buffer contents at each callback
-  Subscriber subscriber(
-      reading_node_.participant(), "filtered",
-      [&] {
-        std::lock_guard lock(seen_mutex);
-        seen.push_back(buffer.cmd_id());
-      },
-      &buffer, 3);
+  SeenNumbers seen;
+  Subscriber subscriber(reading_node_.participant(), "filtered", seen.RecorderOf(buffer), &buffer, 3);
   subscriber.Init(10);
   auto publisher = std::make_unique<Publisher>(writing_node_.participant(), "filtered");
   publisher->Init(10);
@@ -219,14 +237,8 @@ TEST_F(PublisherSubscriberTest, FilteringFactorCallsBackOnEveryNthSample) {
   for (std::uint16_t number = 1; number <= 6; ++number) {
     ASSERT_TRUE(publisher->Publish(Numbered(number)));
   }
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(seen_mutex);
-    return seen.size() >= 2;
-  }));
-  {
-    std::lock_guard lock(seen_mutex);
-    EXPECT_EQ(seen, (std::vector<std::uint16_t>{3, 6}));
-  }
+  ASSERT_TRUE(WaitUntil([&] { return seen.get().size() >= 2; }));
+  EXPECT_EQ(seen.get(), (std::vector<std::uint16_t>{3, 6}));
 
   publisher.reset();
   EXPECT_TRUE(WaitUntil([&] { return !subscriber.matched(); }));
@@ -247,6 +259,41 @@ TEST_F(PublisherSubscriberTest, EmptyCallbackStillTakesSamplesIntoTheBuffer) {
   // Once the reader is gone nothing writes the buffer any more.
   subscriber.reset();
   EXPECT_EQ(buffer.cmd_id(), 42);
+}
+
+// A request of exactly the type's maximum size when `oversized` is false; one with a
+// list of texts beyond what that size counts when it is true. Neither exceeds a bound.
+Sample Largest(std::uint16_t number, bool oversized) {
+  Sample sample = Numbered(number);
+  sample.cmd_text(std::string(uvo_msgs::msg::kMaxCommandTextLength, 't'));
+  sample.byte_data(std::vector<std::uint8_t>(uvo_msgs::msg::kMaxByteDataLength, 0x5A));
+  sample.int_params(std::vector<std::int32_t>(msgs::kUnboundedSequenceElements, 1));
+  sample.float_params(std::vector<float>(msgs::kUnboundedSequenceElements, 1.0F));
+  const std::size_t texts = msgs::kUnboundedSequenceElements * (oversized ? 2 : 1);
+  sample.string_params(std::vector<std::string>(texts, std::string(msgs::kUnboundedTextCharacters, 's')));
+  sample.tool_data().name(std::string(msgs::kUnboundedTextCharacters, 'n'));
+  return sample;
+}
+
+TEST_F(PublisherSubscriberTest, ASampleLargerThanTheTypeMaximumIsNeverDelivered) {
+  Sample buffer;
+  SeenNumbers seen;
+  Subscriber subscriber(reading_node_.participant(), "largest", seen.RecorderOf(buffer), &buffer, 1);
+  subscriber.Init(10);
+  Publisher publisher(writing_node_.participant(), "largest");
+  publisher.Init(10);
+  ASSERT_TRUE(WaitUntil([&] { return Matched(publisher, subscriber); }));
+  ASSERT_EQ(Sample::getCdrSerializedSize(Largest(1, false)) + msgs::kEncapsulationSize, Support::kTypeSize);
+
+  ASSERT_TRUE(publisher.Publish(Largest(1, false)));
+  ASSERT_TRUE(publisher.Publish(Largest(2, true)));
+  ASSERT_TRUE(publisher.Publish(Numbered(3)));
+  // Reliable and in order: once the last has come, the one before it never will.
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::uint16_t> numbers = seen.get();
+    return !numbers.empty() && numbers.back() == 3;
+  }));
+  EXPECT_EQ(seen.get(), (std::vector<std::uint16_t>{1, 3}));
 }
 
 TEST_F(PublisherSubscriberTest, NoCallbackAfterTheSubscriberIsDestroyed) {

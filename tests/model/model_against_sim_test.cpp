@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <functional>
@@ -318,6 +319,30 @@ TEST_F(ModelAgainstSim, FailedRequestsLeaveTheModelAsItWas) {
   EXPECT_EQ(AnswersOf(*model_), before);
 }
 
+TEST_F(ModelAgainstSim, AToolRecordThatIsNotFiniteLeavesTheModelAsItWas) {
+  const Answers before = AnswersOf(*model_);
+  sim::SimTool spoiled = RotatedProbe();
+  spoiled.mass = std::numeric_limits<float>::quiet_NaN();
+  sim_->WithState([&](sim::SimState& state) {
+    state.tools.Add(spoiled);
+    state.tools.Switch(spoiled.name);
+  });
+  const std::string message = "[zantic::uvo::Model] Tool model data from server is not finite: [mass]";
+  try {
+    model_->Reload();
+    ADD_FAILURE() << "reloaded with a NaN tool mass";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), message);
+  }
+  EXPECT_EQ(AnswersOf(*model_), before);
+  try {
+    Model another(*robot_, kGravity);
+    ADD_FAILURE() << "built with a NaN tool mass";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), message);
+  }
+}
+
 TEST_F(ModelAgainstSim, ReachableRefusesASeedOfWrongSizeBeforeAsking) {
   const std::size_t asked = Requests(kReachable).size();
   for (const std::size_t size : {0U, 6U, 8U}) {
@@ -496,11 +521,16 @@ TEST_F(FileSync, SyncKinematicsReadsTheSameInACommaDecimalLocale) {
   model_->SyncKinematicsYAML(reference);
   const std::string localised = (directory_ / "localised.yaml").string();
   std::filesystem::copy_file(std::filesystem::path(ZANTIC_MODEL_FIXTURES) / "sync_template.yaml", localised);
+  bool c_locale = false;
   {
     const zantic::test::CommaDecimalLocales locales;
+    c_locale = locales.cLocale();
     EXPECT_EQ(model_->SyncKinematicsYAML(localised), 2U);
   }
   EXPECT_EQ(ReadText(localised), ReadText(reference));
+  if (!c_locale) {
+    GTEST_SKIP() << "no C locale with a decimal comma can be made here; only the C++ locale was changed";
+  }
 }
 
 TEST_F(FileSync, ATemplateOfAnotherUserKeepsItsOwnerGroupAndMode) {

@@ -22,6 +22,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr const char* kOnlyTheCppLocale =
+    "no C locale with a decimal comma can be made here; only the C++ locale was changed";
 
 TEST(ConfigurationScore, IsPiecewiseLinearBetweenItsThresholds) {
   struct Case {
@@ -108,6 +110,32 @@ TEST(ToolPayload, MovesTheCentreOfMassIntoTheTcpFrameAndKeepsTheInertia) {
   EXPECT_EQ(payload.mass, 2.0);
 }
 
+TEST(ToolPayload, RefusesARecordThatIsNotFinite) {
+  struct Case {
+    const char* field;
+    void (*spoil)(uvo::ToolParams&);
+  };
+  const Case cases[] = {
+      {"mass", [](uvo::ToolParams& p) { p.mass = kNaN; }},
+      {"mass", [](uvo::ToolParams& p) { p.mass = kInf; }},
+      {"center_of_mass", [](uvo::ToolParams& p) { p.center_of_mass[2] = -kInf; }},
+      {"inertia", [](uvo::ToolParams& p) { p.inertia[5] = kNaN; }},
+      {"tcp_location", [](uvo::ToolParams& p) { p.tcp_location[0] = kInf; }},
+      {"tcp_location", [](uvo::ToolParams& p) { p.tcp_location[6] = kNaN; }},
+  };
+  for (const Case& c : cases) {
+    uvo::ToolParams params{1.0, {0.0, 0.0, 0.1}, {1, 1, 1, 0, 0, 0}, {0, 0, 0.1, 1, 0, 0, 0}};
+    c.spoil(params);
+    try {
+      PayloadOf(params);
+      ADD_FAILURE() << c.field << ": accepted";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), std::string("[zantic::uvo::Model] Tool model data from server is not finite: [") +
+                                  c.field + "]");
+    }
+  }
+}
+
 TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {
   struct Case {
     const char* text;
@@ -131,6 +159,9 @@ TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {
   EXPECT_TRUE(std::isnan((*special)[0]));
   EXPECT_EQ((*special)[1], kInf);
   EXPECT_EQ((*special)[2], -kInf);
+  if (!locales.cLocale()) {
+    GTEST_SKIP() << kOnlyTheCppLocale;
+  }
 }
 
 TEST(YamlReal, WritesSeventeenSignificantDigitsInEveryLocale) {
@@ -141,6 +172,9 @@ TEST(YamlReal, WritesSeventeenSignificantDigitsInEveryLocale) {
       {12345678.0, "12345678"},     {kNaN, ".nan"}, {kInf, ".inf"}, {-kInf, "-.inf"}};
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(YamlReal(value), text) << value;
+  }
+  if (!locales.cLocale()) {
+    GTEST_SKIP() << kOnlyTheCppLocale;
   }
 }
 

@@ -271,6 +271,14 @@ const Refused kRefused[] = {
      robot(kLinksAB + "<joint name='j1' type='revolute'><parent link='a'/><child link='b'/>"
                       "<axis xyz='0 0 inf'/></joint>"),
      "Joint [j1] has a malformed <axis> attribute [xyz]"},
+    {"axis whose length overflows",
+     robot(kLinksAB + "<joint name='j1' type='revolute'><parent link='a'/><child link='b'/>"
+                      "<axis xyz='1e200 1e200 0'/></joint>"),
+     "Joint [j1] has an <axis> whose length is out of range"},
+    {"axis whose length underflows",
+     robot(kLinksAB + "<joint name='j1' type='prismatic'><parent link='a'/><child link='b'/>"
+                      "<axis xyz='0 1e-200 0'/></joint>"),
+     "Joint [j1] has an <axis> whose length is out of range"},
     {"inertial without mass", oneLink("<inertial>" + kInertia + "</inertial>"),
      "Link [a] has no <mass>"},
     {"inertial without inertia", oneLink("<inertial><mass value='1'/></inertial>"),

@@ -1,4 +1,5 @@
-// Maximum sizes of the records, the bounded command text and fields beyond their bounds.
+// Maximum sizes of the records, the bounded command text and fields beyond their bounds:
+// written as they are, refused on reading where the type bounds them.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,13 +84,15 @@ SerializedPayload_t RequestWithText(const std::string& text) {
   return payload;
 }
 
-TEST(CommandTextTest, ReceivedTextIsCutAtItsBound) {
-  SerializedPayload_t payload = RequestWithText(Repeated('r', uvo::kMaxCommandTextLength + 7));
+TEST(CommandTextTest, ReceivedTextUpToItsBoundIsReadAndALongerOneRefused) {
+  SerializedPayload_t longest = RequestWithText(Repeated('r', uvo::kMaxCommandTextLength));
   uvo::RPCRequest request;
-  ASSERT_TRUE(uvo::RPCRequestPubSubType().deserialize(&payload, &request));
-  EXPECT_EQ(request.cmd_text().size(), uvo::kMaxCommandTextLength);
+  ASSERT_TRUE(uvo::RPCRequestPubSubType().deserialize(&longest, &request));
   EXPECT_EQ(std::string(request.cmd_text().c_str()), Repeated('r', uvo::kMaxCommandTextLength));
   EXPECT_EQ(request.cmd_id(), 22);
+
+  SerializedPayload_t longer = RequestWithText(Repeated('r', uvo::kMaxCommandTextLength + 1));
+  EXPECT_FALSE(uvo::RPCRequestPubSubType().deserialize(&longer, &request));
 }
 
 TEST(CommandTextTest, ShorterReceivedTextLeavesNothingOfTheLongerOne) {
@@ -117,10 +120,12 @@ TEST(BoundsTest, LargestRequestFitsTheTypeSize) {
   EXPECT_EQ(payload.length, support.m_typeSize);
 }
 
-TEST(BoundsTest, FieldsBeyondTheirBoundsAreWrittenAndReadBack) {
+// Texts and lists without a bound are counted at 255 characters and 100 elements in the
+// type size, but hold any length on the wire.
+TEST(BoundsTest, UnboundedFieldsBeyondTheirCountedSizesAreWrittenAndReadBack) {
   uvo::RPCReply reply;
-  reply.byte_data(std::vector<uint8_t>(uvo::kMaxByteDataLength + 4003, 0xC3));
-  reply.string_values(std::vector<std::string>(kUnboundedSequenceElements + 1,
+  reply.byte_data(std::vector<uint8_t>(uvo::kMaxByteDataLength, 0xC3));
+  reply.string_values(std::vector<std::string>(2 * kUnboundedSequenceElements + 1,
                                                Repeated('s', kUnboundedTextCharacters + 1)));
   uvo::RPCReplyPubSubType support;
   const uint32_t size = support.getSerializedSizeProvider(&reply)();
@@ -131,6 +136,19 @@ TEST(BoundsTest, FieldsBeyondTheirBoundsAreWrittenAndReadBack) {
   uvo::RPCReply decoded;
   ASSERT_TRUE(support.deserialize(&payload, &decoded));
   EXPECT_EQ(decoded, reply);
+}
+
+// The writer does not check the bound of the raw bytes; the reader refuses them.
+TEST(BoundsTest, BytesBeyondTheirBoundAreWrittenButNotReadBack) {
+  uvo::RPCReply reply;
+  reply.byte_data(std::vector<uint8_t>(uvo::kMaxByteDataLength + 4003, 0xC3));
+  uvo::RPCReplyPubSubType support;
+  const uint32_t size = support.getSerializedSizeProvider(&reply)();
+  SerializedPayload_t payload(size);
+  ASSERT_TRUE(support.serialize(&reply, &payload));
+  EXPECT_EQ(payload.length, size);
+  uvo::RPCReply decoded;
+  EXPECT_FALSE(support.deserialize(&payload, &decoded));
 }
 
 }  // namespace

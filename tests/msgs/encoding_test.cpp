@@ -274,6 +274,29 @@ Bytes TwoWaypointsWithoutTheirBytes() {
   return bytes + Zeros(120);
 }
 
+// A reply or request whose raw bytes hold `count` bytes, encoded as the writer encodes
+// it, without a check of the bound.
+template <class TypeSupport>
+Bytes WithByteData(std::size_t count) {
+  typename TypeSupport::type message;
+  message.byte_data(std::vector<uint8_t>(count, 0x42));
+  return Encode<TypeSupport>(message);
+}
+
+// A list bounded to two names, as the codec offers bounds for any element type.
+class TwoNames {
+  ZANTIC_WIRE_RECORD(TwoNames, (names, Bounded<std::vector<std::string>, 2>))
+};
+using TwoNamesPubSubType = TypeSupport<TwoNames, "test::TwoNames_">;
+
+TEST(BoundedListTest, HoldsUpToItsBound) {
+  TwoNames decoded;
+  ASSERT_TRUE(Decode<TwoNamesPubSubType>(kLittleEndianHeader + Hex("02 00 00 00 | 02 00 00 00 61 00 00 00 | "
+                                                                   "02 00 00 00 62 00"),
+                                         decoded));
+  EXPECT_EQ(decoded.names(), (std::vector<std::string>{"a", "b"}));
+}
+
 struct MalformedCase {
   std::string what;
   std::function<bool(const Bytes&)> decode;
@@ -319,7 +342,16 @@ INSTANTIATE_TEST_SUITE_P(
                       kLittleEndianHeader + Hex("02 00 00 00 | 00 00 80 3F")},
         MalformedCase{"more waypoints than the remaining bytes can hold",
                       DecoderOf<uvo::MotionCommandsPubSubType>(),
-                      TwoWaypointsWithoutTheirBytes()}));
+                      TwoWaypointsWithoutTheirBytes()},
+        MalformedCase{"robot-service reply with 1,000,001 bytes of data",
+                      DecoderOf<uvo::RPCReplyPubSubType>(),
+                      WithByteData<uvo::RPCReplyPubSubType>(uvo::kMaxByteDataLength + 1)},
+        MalformedCase{"robot-service request with 1,000,001 bytes of data",
+                      DecoderOf<uvo::RPCRequestPubSubType>(),
+                      WithByteData<uvo::RPCRequestPubSubType>(uvo::kMaxByteDataLength + 1)},
+        MalformedCase{"list of three names bounded to two", DecoderOf<TwoNamesPubSubType>(),
+                      kLittleEndianHeader + Hex("03 00 00 00 | 02 00 00 00 61 00 00 00 | "
+                                                "02 00 00 00 62 00 00 00 | 02 00 00 00 63 00")}));
 
 }  // namespace
 }  // namespace zantic::msgs::testing

@@ -196,8 +196,12 @@ struct ZANTIC_UVO_API Coord {
   std::string str() const;
 };
 
-/// Writes `info` as a JSON-like text, one field per line. Leaves `out` in
-/// fixed notation with precision 1.
+/// Writes `info` as a JSON-like text, one field per line. Texts are written
+/// in double quotes, each control character (bytes below 0x20, 0x7F, and the
+/// C1 controls U+0080 to U+009F) as visible "\x" escapes of two hexadecimal
+/// digits per byte, so that no text of the robot can act on a terminal; the
+/// record itself keeps the robot's bytes. Leaves `out` in fixed notation with
+/// precision 1.
 ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotInfo& info);
 
 /// Writes `states` as a JSON-like text, one field per line. Leaves `out` in
@@ -208,12 +212,14 @@ ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotStates& st
 /// fixed notation with precision 3.
 ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotActions& actions);
 
-/// Writes `plan_info` as a JSON-like text, one field per line; the velocity
-/// scale is written in the stream's current notation.
+/// Writes `plan_info` as a JSON-like text, one field per line, its texts
+/// escaped as by the RobotInfo printer; the velocity scale is written in the
+/// stream's current notation.
 ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const PlanInfo& plan_info);
 
 /// Writes `event` as a JSON-like text, one field per line, starting with its
-/// local receive time "[YYYY-MM-DD hh:mm:ss]".
+/// local receive time "[YYYY-MM-DD hh:mm:ss]"; its texts are escaped as by
+/// the RobotInfo printer.
 ZANTIC_UVO_API std::ostream& operator<<(std::ostream& out, const RobotEvent& event);
 
 /// Writes `gripper_states` as a JSON-like text, one field per line. Leaves

@@ -43,8 +43,11 @@ class ZANTIC_UVO_API Model {
   ///         ("pimpl of Robot instance is empty", "Failed to access Robot
   ///         instance"), or the tool or the description could not be read
   ///         ("Failed to sync tool model data from server", "Failed to sync
-  ///         robot model data from server"), or the description is malformed,
-  ///         has a link "tool" or a joint "tool_joint" while a tool is active.
+  ///         robot model data from server"), or the active tool's record
+  ///         holds NaN or an infinity ("Tool model data from server is not
+  ///         finite: [mass]", or [center_of_mass], [inertia], [tcp_location]),
+  ///         or the description is malformed, has a link "tool" or a joint
+  ///         "tool_joint" while a tool is active.
   /// @throws std::logic_error  The robot is a Dawnreach ("Dawnreach is not
   ///         supported", before any request), or the description does not
   ///         have the robot's joint count ("Incorrect robot degrees of freedom
@@ -173,7 +176,10 @@ class ZANTIC_UVO_API Model {
   ///         "kinematics" map; the robot is not asked then.
   /// @throws std::runtime_error  The download failed, the downloaded text is
   ///         no XML or has no element "robot", an origin of a listed joint
-  ///         holds fewer than three numbers, or the file cannot be saved.
+  ///         holds fewer than three numbers ("The origin of joint [name] does
+  ///         not hold three numbers in <xyz>"), the entry of a listed joint is
+  ///         neither a map nor empty ("The entry of joint [name] is not a
+  ///         map"), or the file cannot be saved; the file is untouched then.
   std::uint64_t SyncKinematicsYAML(const std::string& template_yaml_path);
 
   class Impl;

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -129,6 +130,11 @@ Eigen::Vector3d readAxis(const XMLElement& joint, const std::string& owner) {
   const Eigen::Vector3d direction = readVector(*axis, "xyz", Eigen::Vector3d::UnitX(), owner);
   if (direction.isZero(0.0)) {
     refuse(owner + " has a zero <axis>");
+  }
+  // Finite components may still square beyond the range of a double.
+  const double length = direction.norm();
+  if (!(length > 0.0) || !std::isfinite(length)) {
+    refuse(owner + " has an <axis> whose length is out of range");
   }
   return direction;
 }

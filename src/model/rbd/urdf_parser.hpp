@@ -32,8 +32,9 @@ struct ParserResult {
 /// same in every locale.
 /// Throws std::runtime_error, naming the fault, for text that is no XML or has
 /// no <robot>, a nameless, repeated or unknown link or joint, another joint
-/// type, a malformed origin, axis or inertial, no root or several roots, a link
-/// with two parents, or joints that form a cycle.
+/// type, a malformed origin, axis or inertial, an axis whose length is zero or
+/// beyond the range of a double, no root or several roots, a link with two
+/// parents, or joints that form a cycle.
 ParserResult from_urdf(const std::string& content);
 
 }  // namespace zantic::uvo_impl::rbd::parsers

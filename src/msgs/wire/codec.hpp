@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,7 +21,8 @@
 /// Each `Codec<Wire>` offers:
 /// - `MaxEnd(offset)`: the end offset of the largest value that starts at `offset`;
 /// - `End(value, offset)`: the end offset of `value` written from `offset`;
-/// - `Write(cdr, value)` and `Read(cdr, value)`, which throw Fast CDR's exceptions;
+/// - `Write(cdr, value)` and `Read(cdr, value)`, which throw Fast CDR's exceptions; `Read`
+///   also refuses a value beyond the bound of a bounded text or sequence;
 /// - `kMinWireSize`: the fewest bytes any value takes on the wire (padding aside), which
 ///   bounds the element count a payload can hold before a sequence is resized;
 /// - `kFixedSize`: whether every value has the same wire size (no texts, no sequences).
@@ -127,8 +129,8 @@ struct Codec<std::string> : TextCodec<kUnboundedTextCharacters> {
   static void Read(eprosima::fastcdr::Cdr& cdr, std::string& value) { value.assign(ReadText(cdr)); }
 };
 
-/// The bounded text: read in whole, cut at its bound, and assigned as a whole so that no
-/// character of an earlier, longer text stays behind the new one.
+/// The bounded text: a received text longer than its bound is refused; one within it is
+/// assigned as a whole, so that no character of an earlier, longer text stays behind.
 template <std::size_t N>
 struct Codec<eprosima::fastrtps::fixed_string<N>> : TextCodec<N> {
   using Text = eprosima::fastrtps::fixed_string<N>;
@@ -141,15 +143,20 @@ struct Codec<eprosima::fastrtps::fixed_string<N>> : TextCodec<N> {
   }
   static void Read(eprosima::fastcdr::Cdr& cdr, Text& value) {
     const std::string_view characters = ReadText(cdr);
+    RequireWithinBound(characters.size(), N);
     Text received;
     received.assign(characters.data(), characters.size());
     value = received;
   }
 };
 
+/// Element count of a sequence without a bound: any count the payload can hold.
+inline constexpr std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
+
 /// Sequences: a 32-bit element count, then the elements. The count is checked against
-/// the bytes left before the container grows.
-template <class T, std::size_t MaxElements>
+/// the bound (`Bound` elements, kNoBound for none) and then against the bytes left,
+/// before the container grows. The maximum size counts `MaxElements` elements.
+template <class T, std::size_t MaxElements, std::size_t Bound>
 struct SequenceCodec {
   using Sequence = std::vector<T>;
   using Element = Codec<T>;
@@ -197,6 +204,7 @@ struct SequenceCodec {
   static void Read(eprosima::fastcdr::Cdr& cdr, Sequence& value) {
     uint32_t count = 0;
     cdr.deserialize(count);
+    RequireWithinBound(count, Bound);
     RequireRemaining(cdr, count * Element::kMinWireSize);
     value.resize(count);
     if constexpr (Scalar<T>) {
@@ -212,12 +220,13 @@ struct SequenceCodec {
 };
 
 template <class T>
-struct Codec<std::vector<T>> : SequenceCodec<T, kUnboundedSequenceElements> {
+struct Codec<std::vector<T>> : SequenceCodec<T, kUnboundedSequenceElements, kNoBound> {
   static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no contiguous storage to encode");
 };
 
+/// A bounded sequence: a received count above the bound is refused.
 template <class T, std::size_t MaxElements>
-struct Codec<Bounded<std::vector<T>, MaxElements>> : SequenceCodec<T, MaxElements> {};
+struct Codec<Bounded<std::vector<T>, MaxElements>> : SequenceCodec<T, MaxElements, MaxElements> {};
 
 /// One field of a record: its wire type and the member that holds it.
 template <class Wire, auto Member>

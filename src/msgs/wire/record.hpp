@@ -32,7 +32,8 @@
 ///   sequences without a bound as 100 elements;
 /// - `getCdrSerializedSize(data, current_alignment = 0)`: the encoded size of `data`;
 /// - `serialize(cdr)` and `deserialize(cdr)`: the fields in order; they throw Fast CDR's
-///   exceptions when the buffer is too short or a bool byte is neither 0 nor 1;
+///   exceptions when the buffer is too short or a bool byte is neither 0 nor 1, and
+///   `deserialize` also when a bounded text or sequence is longer than its bound;
 /// - the key functions of a type without a key, and member-wise equality;
 /// - `WireVisit(visit)`: calls `visit` with a `zantic::msgs::Field` per field, in order.
 #define ZANTIC_WIRE_RECORD(Record, ...)                                                            \

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include <fastcdr/exceptions/BadParamException.h>
 #include <fastcdr/exceptions/NotEnoughMemoryException.h>
 
 namespace zantic::msgs {
 
 using eprosima::fastcdr::Cdr;
+using eprosima::fastcdr::exception::BadParamException;
 using eprosima::fastcdr::exception::NotEnoughMemoryException;
 
 void RequireRemaining(Cdr& cdr, std::size_t bytes) {
@@ -15,6 +17,12 @@ void RequireRemaining(Cdr& cdr, std::size_t bytes) {
   cdr.setState(start);
   if (!enough) {
     throw NotEnoughMemoryException(NotEnoughMemoryException::NOT_ENOUGH_MEMORY_MESSAGE_DEFAULT);
+  }
+}
+
+void RequireWithinBound(std::size_t count, std::size_t bound) {
+  if (count > bound) {
+    throw BadParamException("Received text or sequence is longer than its bound");
   }
 }
 

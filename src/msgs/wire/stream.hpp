@@ -13,6 +13,10 @@ namespace zantic::msgs {
 /// position is left unchanged.
 void RequireRemaining(eprosima::fastcdr::Cdr& cdr, std::size_t bytes);
 
+/// Throws Fast CDR's BadParamException when a received text or sequence holds `count`
+/// characters or elements, more than its type's `bound`.
+void RequireWithinBound(std::size_t count, std::size_t bound);
+
 /// Writes a CDR text: a 32-bit length that counts the terminating NUL, the characters
 /// (embedded NULs included) and the NUL.
 /// @throws eprosima::fastcdr::exception::NotEnoughMemoryException when the buffer is full.

@@ -32,7 +32,8 @@ struct TypeName {
 ///
 /// Payloads are plain CDR after the encapsulation header, written in the host's byte
 /// order and read in either. Neither `serialize` nor `deserialize` lets an exception out
-/// into Fast DDS: any failure (a full buffer, a short or malformed payload) returns false.
+/// into Fast DDS: any failure (a full buffer, a short or malformed payload, a received
+/// text or sequence longer than its bound) returns false.
 /// Types without texts or sequences are bounded and plain and may be constructed in place.
 template <class Message, TypeName Name>
 class TypeSupport final : public eprosima::fastdds::dds::TopicDataType {
@@ -72,7 +73,8 @@ class TypeSupport final : public eprosima::fastdds::dds::TopicDataType {
   }
 
   /// Decodes `payload` into the message at `data`; false when the payload is short or
-  /// malformed (fields read before the fault keep their new values).
+  /// malformed, a bounded field beyond its bound included (fields read before the fault
+  /// keep their new values).
   bool deserialize(eprosima::fastrtps::rtps::SerializedPayload_t* payload, void* data) override {
     try {
       eprosima::fastcdr::FastBuffer buffer(reinterpret_cast<char*>(payload->data), payload->length);
