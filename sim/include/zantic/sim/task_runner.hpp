@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zantic::sim {
@@ -43,6 +44,10 @@ class TaskRunner {
   /// path, node time period, node number, assigned plan name, velocity scale
   /// and whether a breakpoint waits (0 or 1).
   std::vector<std::string> PlanInfo(Clock::time_point now, int velocity_scale) const;
+  /// Set by a test to report `value` as the primitives' "reachedTarget" in
+  /// place of 0 or 1, as a faulty robot might ("nan"); empty to follow the
+  /// task.
+  void ReportReachedTarget(std::optional<std::string> value) { reached_target_override_ = std::move(value); }
   /// The running or last primitive's states as "name = value" texts; empty
   /// before the first primitive.
   std::vector<std::string> PrimitiveStates(Clock::time_point now) const;
@@ -69,6 +74,7 @@ class TaskRunner {
   std::string last_primitive_;
   bool breakpoint_mode_ = false;
   bool waiting_at_breakpoint_ = false;
+  std::optional<std::string> reached_target_override_;
 };
 
 }  // namespace zantic::sim
