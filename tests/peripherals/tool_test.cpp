@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,23 @@ TEST_F(ToolTest, FailedRequestsAreReportedWithTheOperationsTag) {
   faults.SetFailure(33, true);
   EXPECT_EQ(MessageOf<std::runtime_error>([&] { tool_.Switch("Flange"); }),
             "[zantic::uvo::Tool::Switch] Failed to deliver the request");
+}
+
+TEST_F(ToolTest, EachToolChangeWaitsForTheRobotToTakeItIn) {
+  const struct {
+    std::string command;
+    std::function<void()> call;
+  } cases[] = {
+      {"Add", [&] { tool_.Add("gripper", Gripper()); }},
+      {"Update", [&] { tool_.Update("gripper", Gripper()); }},
+      {"Switch", [&] { tool_.Switch("gripper"); }},
+      {"Remove", [&] { tool_.Remove("gripper"); }},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    c.call();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms) << c.command;
+  }
 }
 
 // The payload identification end to end: the plan runs on the simulated
