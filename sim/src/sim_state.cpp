@@ -33,11 +33,29 @@ void SimState::Step(Clock::time_point now) {
   ClearDueFault(now);
   joints.Step(dt);
   devices.Step(dt);
-  if (task_fault.Strikes(busy(now), now)) {
-    status.secondary = kSecondaryFaultAuto;
-    tasks.Pause(true, now);
-    joints.Halt();
+  if (const std::optional<TaskFault::Kind> kind = task_fault.Strikes(busy(now), now)) {
+    Strike(*kind, now);
   }
+}
+
+void SimState::Strike(TaskFault::Kind kind, Clock::time_point now) {
+  switch (kind) {
+    case TaskFault::Kind::kFault:
+      status.secondary = kSecondaryFaultAuto;
+      break;
+    case TaskFault::Kind::kEstop:
+      status.flags[kEstopFlag] = true;
+      status.primary = kPrimaryCategory1Stop;
+      break;
+    case TaskFault::Kind::kCategory0Stop:
+      status.primary = kPrimaryCategory0Stop;
+      break;
+    case TaskFault::Kind::kStopToIdle:
+      SwitchMode(modes::kIdle);
+      return;
+  }
+  tasks.Pause(true, now);
+  joints.Halt();
 }
 
 bool SimState::SwitchMode(std::int32_t mode) {

@@ -2,25 +2,26 @@
 
 namespace zantic::sim {
 
-void TaskFault::Arm(std::chrono::milliseconds after) {
+void TaskFault::Arm(std::chrono::milliseconds after, Kind kind) {
   after_ = after;
+  kind_ = kind;
   busy_since_.reset();
 }
 
-bool TaskFault::Strikes(bool busy, Clock::time_point now) {
+std::optional<TaskFault::Kind> TaskFault::Strikes(bool busy, Clock::time_point now) {
   if (!after_ || !busy) {
     busy_since_.reset();
-    return false;
+    return std::nullopt;
   }
   if (!busy_since_) {
     busy_since_ = now;
   }
   if (now - *busy_since_ < *after_) {
-    return false;
+    return std::nullopt;
   }
   after_.reset();
   busy_since_.reset();
-  return true;
+  return kind_;
 }
 
 }  // namespace zantic::sim

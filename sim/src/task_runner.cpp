@@ -120,7 +120,8 @@ std::vector<std::string> TaskRunner::PrimitiveStates(Clock::time_point now) cons
   const bool primitive = task_ && task_->kind == Kind::kPrimitive;
   const bool running = primitive && Running(now);
   const auto elapsed = primitive ? Elapsed(*task_, now) : std::chrono::nanoseconds(0);
-  return {"reachedTarget = " + std::string(running ? "0" : "1"), "timePeriod = " + Seconds(elapsed)};
+  const std::string reached = reached_target_override_.value_or(running ? "0" : "1");
+  return {"reachedTarget = " + reached, "timePeriod = " + Seconds(elapsed)};
 }
 
 }  // namespace zantic::sim

@@ -6,7 +6,9 @@
 
 namespace zantic::uvo_impl {
 
-bool WithinRange(double value, double lo, double hi) { return value >= lo && value <= hi; }
+bool WithinRange(double value, double lo, double hi) {
+  return value >= lo && value <= hi && hi - lo >= 2 * kGripperMargin;
+}
 
 double InsideRange(double value, double lo, double hi) {
   return std::min(hi - kGripperMargin, std::max(value, lo + kGripperMargin));

@@ -11,7 +11,10 @@ namespace zantic::uvo_impl {
 // The distance by which every value sent to a gripper stays inside its range.
 inline constexpr double kGripperMargin = 0.0001;
 
-// Whether `value` lies within [lo, hi], limits included; NaN does not.
+// Whether `value` lies within [lo, hi], limits included, in a range wide
+// enough to keep a value kGripperMargin inside both limits (at least two
+// margins; the zero limits of a gripper whose parameters were not read are
+// not). NaN lies within no range.
 bool WithinRange(double value, double lo, double hi);
 
 // `value` kept kGripperMargin inside [lo, hi]: min(hi - margin, max(value,

@@ -2,11 +2,9 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
-#include <map>
 #include <string>
+#include <thread>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "base/logger.hpp"
@@ -22,14 +20,7 @@ namespace {
 
 constexpr std::string_view kCalibrationScope = "Maintenance::CalibrateJointTorqueSensors";
 constexpr std::chrono::seconds kCalibrationLookPeriod{1};
-
-// Whether the robot's primitive states report the MoveJ target as reached: a
-// nonzero integer "reachedTarget"; a missing entry counts as not reached.
-bool ReachedTarget(const Robot& robot) {
-  const std::map<std::string, ParamValue> states = robot.primitive_states();
-  const auto entry = states.find(std::string(uvo_impl::kReachedTargetState));
-  return entry != states.end() && std::get<int>(entry->second) != 0;
-}
+constexpr Mode kCalibrationMode = Mode::NRT_PRIMITIVE_EXECUTION;
 
 }  // namespace
 
@@ -76,22 +67,20 @@ void Maintenance::CalibrateJointTorqueSensors(const std::vector<double>& cali_po
   const JPos target = uvo_impl::CalibrationTarget(cali_posture, pimpl_->default_posture, robot.info());
   const auto health = [&robot] { return uvo_impl::HealthOf(robot); };
 
-  robot.SwitchMode(Mode::NRT_PRIMITIVE_EXECUTION);
+  robot.SwitchMode(kCalibrationMode);
   robot.ExecutePrimitive(std::string(uvo_impl::kMoveJPrimitive), {{std::string(uvo_impl::kMoveJTarget), target}},
                          true);
   std::this_thread::sleep_for(kCalibrationLookPeriod);
-  uvo_impl::WaitDuringCalibration([&robot] { return !ReachedTarget(robot); }, health, kCalibrationLookPeriod,
-                                  kCalibrationScope);
+  uvo_impl::WaitDuringCalibration([&robot] { return !uvo_impl::ReachedTarget(robot.primitive_states()); }, health,
+                                  kCalibrationMode, kCalibrationLookPeriod, kCalibrationScope);
 
   robot.ExecutePrimitive(std::string(uvo_impl::kTorqueOffsetPrimitive),
                          {{std::string(uvo_impl::kTorqueOffsetWaitTime), uvo_impl::kTorqueOffsetWaitSeconds}}, true);
   std::this_thread::sleep_for(kCalibrationLookPeriod);
-  uvo_impl::WaitDuringCalibration([&robot] { return robot.busy(); }, health, kCalibrationLookPeriod,
+  uvo_impl::WaitDuringCalibration([&robot] { return robot.busy(); }, health, kCalibrationMode, kCalibrationLookPeriod,
                                   kCalibrationScope);
   std::this_thread::sleep_for(kCalibrationLookPeriod);
-  if (robot.fault()) {
-    throw std::runtime_error(uvo_impl::Tagged(kCalibrationScope, "Fault occurred during the calibration"));
-  }
+  uvo_impl::RequireHealthy(health(), kCalibrationMode, kCalibrationScope);
   uvo_impl::SaveTorqueSensorCalibration(pimpl_->client->operations_rpc);
   robot.Stop();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "robot/argument_checks.hpp"
+#include "robot/command_conversion.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -42,10 +43,10 @@ void CheckJointVelocityLimits(const std::vector<double>& max_velocities, const u
 
 void CheckTorqueRegulator(double limiting_factor, unsigned int error_threshold) {
   constexpr std::string_view kScope = "Safety::SetJointOutputTorqueRegulator";
-  if (!(limiting_factor > 0.0)) {
+  if (!PositiveAsFloat(limiting_factor)) {
     throw std::invalid_argument(Tagged(kScope, "Input parameter [limiting_factor] is not positive"));
   }
-  if (error_threshold == 0) {
+  if (error_threshold == 0 || !FitsInt32(error_threshold)) {
     throw std::invalid_argument(Tagged(kScope, "Input parameter [error_threshold] is not positive"));
   }
 }

@@ -25,8 +25,10 @@ void CheckJointPositionLimits(const std::vector<double>& min_positions, const st
 void CheckJointVelocityLimits(const std::vector<double>& max_velocities, const uvo::SafetyLimits& defaults,
                               std::size_t arm_joints, std::string_view scope);
 
-// SetJointOutputTorqueRegulator: `limiting_factor` greater than 0, then
-// `error_threshold` not 0.
+// SetJointOutputTorqueRegulator: `limiting_factor` positive and finite as
+// the 32-bit float it is sent as, then `error_threshold` neither 0 nor
+// beyond the signed 32-bit integer it is sent as (where it would arrive
+// negative); each fails with its "is not positive" message.
 void CheckTorqueRegulator(double limiting_factor, unsigned int error_threshold);
 
 }  // namespace zantic::uvo_impl

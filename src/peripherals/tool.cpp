@@ -102,8 +102,8 @@ ToolParams Tool::CalibratePayloadParams(bool tool_mounted) {
   Robot& robot = uvo_impl::DrivenRobot(*pimpl_);
   robot.SwitchMode(Mode::NRT_PLAN_EXECUTION);
   robot.ExecutePlan(std::string(uvo_impl::PayloadPlanName(tool_mounted)), false, true);
-  uvo_impl::WaitDuringCalibration([&robot] { return robot.busy(); },
-                                  [&robot] { return uvo_impl::HealthOf(robot); }, std::chrono::seconds(1), kScope);
+  uvo_impl::WaitDuringCalibration([&robot] { return robot.busy(); }, [&robot] { return uvo_impl::HealthOf(robot); },
+                                  Mode::NRT_PLAN_EXECUTION, std::chrono::seconds(1), kScope);
   const ToolParams payload = uvo_impl::RequestIdentifiedPayload(pimpl_->client->operations_rpc);
   robot.Stop();
   return payload;

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "client/robot_service_commands.hpp"
 #include "robot/argument_checks.hpp"
@@ -68,6 +69,18 @@ uvo::JPos CalibrationTarget(const std::vector<double>& cali_posture, const std::
   IntoDegrees(cali_posture, 0, info.DoF_e, target.q_e);
   IntoDegrees(cali_posture, info.DoF_e, info.DoF_m, target.q_m);
   return target;
+}
+
+bool ReachedTarget(const std::map<std::string, uvo::ParamValue>& states) {
+  const auto entry = states.find(std::string(kReachedTargetState));
+  if (entry == states.end()) {
+    return false;
+  }
+  const int* reached = std::get_if<int>(&entry->second);
+  if (reached == nullptr) {
+    throw std::runtime_error(Tagged(kScope, "Received corrupted data for [reachedTarget]"));
+  }
+  return *reached != 0;
 }
 
 void SaveTorqueSensorCalibration(OperationsRPC& rpc) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "client/operations_rpc.hpp"
 #include "robot/robot_model.hpp"
 #include "zantic/uvo/data.hpp"
+#include "zantic/uvo/param_value.hpp"
 
 namespace zantic::uvo_impl {
 
@@ -37,6 +40,13 @@ std::vector<double> DefaultCalibrationPosture(RobotModel model);
 // joint (bounds included, NaN outside).
 uvo::JPos CalibrationTarget(const std::vector<double>& cali_posture, const std::vector<double>& default_posture,
                             const uvo::RobotInfo& info);
+
+// Whether the primitive states `states` report the MoveJ target as reached:
+// a nonzero integer under "reachedTarget"; a missing entry counts as not
+// reached. Throws std::runtime_error "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors]
+// Received corrupted data for [reachedTarget]" when the entry holds anything
+// but an integer (a real, a text such as "nan", a list).
+bool ReachedTarget(const std::map<std::string, uvo::ParamValue>& states);
 
 // Asks the robot to save the calibration result (command 110, every list
 // empty). Throws std::runtime_error "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors]

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -29,5 +30,12 @@ bool AllExceedZero(const std::vector<double>& values);
 
 // Whether `value` lies within [low, high].
 constexpr bool Within(double value, double low, double high) { return value >= low && value <= high; }
+
+// Whether `value`, sent as a 32-bit float, arrives as a positive finite
+// number: not beyond the float range, and not so small that it rounds to 0.
+bool PositiveAsFloat(double value);
+
+// Whether `value` keeps its value as the signed 32-bit integer of the wire.
+constexpr bool FitsInt32(std::uint64_t value) { return value <= std::numeric_limits<std::int32_t>::max(); }
 
 }  // namespace zantic::uvo_impl

@@ -22,6 +22,20 @@ TEST(GripperLimits, TheLimitsBelongToTheRangeAndNaNDoesNot) {
   EXPECT_FALSE(WithinRange(1.0, kNaN, 2.0));
 }
 
+TEST(GripperLimits, ARangeTooNarrowToKeepTheMarginHoldsNoValue) {
+  struct Case {
+    double value, lo, hi;
+    bool within;
+  };
+  // The zero limits of a gripper whose parameters were not read, and ranges
+  // just below and at two margins.
+  for (const Case& c : {Case{0.0, 0.0, 0.0, false}, Case{3.0, 3.0, 3.0, false}, Case{1.0, 1.0, 1.0001, false},
+                        Case{0.0001, 0.0, 0.00019, false}, Case{0.0001, 0.0, 0.0002, true},
+                        Case{0.0, 0.0, 0.0002, true}}) {
+    EXPECT_EQ(WithinRange(c.value, c.lo, c.hi), c.within) << c.value << " in [" << c.lo << ", " << c.hi << "]";
+  }
+}
+
 TEST(GripperLimits, ValuesSentStayAMarginInsideTheRange) {
   struct Case {
     double value, lo, hi, sent;

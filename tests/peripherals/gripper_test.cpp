@@ -188,6 +188,14 @@ TEST_F(GripperAgainstSim, ADeviceWithoutGripperLimitsStaysEnabledUntilDisabled) 
   EXPECT_EQ(MessageOf<std::runtime_error>([&] { gripper.Enable(kName); }),
             "[zantic::uvo::Gripper::Enable] Failed to fetch gripper parameters");
   EXPECT_EQ(gripper.params().name, "");
+  // The limits left unread are zeros, a range that holds no value: nothing
+  // is sent, not even the values a margin "inside" them.
+  const std::uint64_t before = TotalRequests();
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { gripper.Move(0, 0, 0); }),
+            "[zantic::uvo::Gripper::Move] Input parameter [width] is outside the valid range");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { gripper.Grasp(0); }),
+            "[zantic::uvo::Gripper::Grasp] Input parameter [force] is outside the valid range");
+  EXPECT_EQ(TotalRequests(), before);
   gripper.Disable();
   EXPECT_FALSE(SimEnabled(kName));
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,6 +135,29 @@ TEST(CalibrationTarget, RefusesTheSizeBeforeAnyValueAndValuesOutsideTheLimits) {
   // Bounds pass; so does the largest robot the target holds.
   EXPECT_NO_THROW(CalibrationTarget({2.0, -2.0, 2.0}, {}, Info(0, 3)));
   EXPECT_NO_THROW(CalibrationTarget(std::vector<double>(13, 0.0), {}, Info(6, 7)));
+}
+
+TEST(ReachedTarget, OnlyANonzeroIntegerIsReachedAndAnythingButAnIntegerIsCorrupted) {
+  using States = std::map<std::string, uvo::ParamValue>;
+  const struct {
+    States states;
+    bool reached;
+  } read[] = {
+      {States{}, false},
+      {States{{"timePeriod", 1.5}}, false},
+      {States{{"reachedTarget", 0}}, false},
+      {States{{"reachedTarget", 1}}, true},
+      {States{{"reachedTarget", -1}}, true},
+  };
+  for (const auto& c : read) {
+    EXPECT_EQ(ReachedTarget(c.states), c.reached);
+  }
+  for (const uvo::ParamValue& corrupted :
+       {uvo::ParamValue{std::string("nan")}, uvo::ParamValue{1.0}, uvo::ParamValue{std::vector<int>{1, 1}}}) {
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)ReachedTarget(States{{"reachedTarget", corrupted}}); }),
+              "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] Received corrupted data for [reachedTarget]")
+        << corrupted.index();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -133,7 +134,7 @@ TEST_F(MaintenanceTest, ALostConnectionEndsTheCalibrationWaitOnAStaleBusyFlag) {
   sim_->PauseRealtimeStates(true);
   EXPECT_EQ(MessageOf<std::runtime_error>([] {
               uvo_impl::WaitDuringCalibration([] { return robot_->busy(); },
-                                              [] { return uvo_impl::HealthOf(*robot_); }, 10ms,
+                                              [] { return uvo_impl::HealthOf(*robot_); }, Mode::IDLE, 10ms,
                                               "Maintenance::CalibrateJointTorqueSensors");
             }),
             "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] Lost the connection to the robot during the "
@@ -166,11 +167,31 @@ TEST_F(MaintenanceTest, TheCalibrationMovesToThePostureMeasuresSavesAndStops) {
   EXPECT_TRUE(WaitUntil([] { return robot_->mode() == Mode::IDLE; }));
 }
 
-TEST_F(MaintenanceTest, AFaultDuringTheMoveEndsTheCalibrationWithoutSavingOrStopping) {
-  sim_->WithState([](sim::SimState& state) { state.task_fault.Arm(100ms); });
-  EXPECT_EQ(MessageOf<std::runtime_error>([&] { maintenance_.CalibrateJointTorqueSensors(); }),
-            "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] Fault occurred during the calibration");
-  EXPECT_EQ(ReceivedCommands(), (std::vector<std::uint16_t>{7, 21}));
+TEST_F(MaintenanceTest, AFaultAStopAModeChangeOrCorruptedStatesDuringTheMoveEndTheCalibrationUnsaved) {
+  using Kind = sim::TaskFault::Kind;
+  const std::string tag = "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] ";
+  const auto strike = [](Kind kind) {
+    return [kind](sim::SimState& state) { state.task_fault.Arm(100ms, kind); };
+  };
+  const struct {
+    std::function<void(sim::SimState&)> interruption;
+    std::string message;
+  } cases[] = {
+      {strike(Kind::kFault), tag + "Fault occurred during the calibration"},
+      {strike(Kind::kEstop), tag + "Robot is no longer operational: E-Stop not released"},
+      // Another client's stop ends the move without a fault, and the robot
+      // then reports the target reached.
+      {strike(Kind::kStopToIdle), tag + "Robot is no longer in control mode [NRT_PRIMITIVE_EXECUTION]"},
+      {[](sim::SimState& state) { state.tasks.ReportReachedTarget("nan"); },
+       tag + "Received corrupted data for [reachedTarget]"},
+  };
+  for (const auto& c : cases) {
+    sim_->WithState(c.interruption);
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { maintenance_.CalibrateJointTorqueSensors(); }), c.message);
+    EXPECT_EQ(ReceivedCommands(), (std::vector<std::uint16_t>{7, 21})) << c.message;
+    Restore();
+    sim_->log().Clear();
+  }
 }
 
 TEST_F(MaintenanceTest, ACalibrationOutsideIdleOrWithABadPostureSendsNothing) {

@@ -139,7 +139,7 @@ TEST_F(SafetyChecks, VelocityLimitsRunFromTheFloorUpToTheNormalDefault) {
   }
 }
 
-TEST(TorqueRegulatorCheck, RefusesAFactorThatIsNotPositiveOrNaNBeforeAZeroThreshold) {
+TEST(TorqueRegulatorCheck, RefusesWhatIsNotPositiveOnTheWireTheFactorBeforeTheThreshold) {
   const std::string tag = "[zantic::uvo::Safety::SetJointOutputTorqueRegulator] ";
   const std::string factor = tag + "Input parameter [limiting_factor] is not positive";
   const std::string threshold = tag + "Input parameter [error_threshold] is not positive";
@@ -148,13 +148,27 @@ TEST(TorqueRegulatorCheck, RefusesAFactorThatIsNotPositiveOrNaNBeforeAZeroThresh
     unsigned int threshold;
     std::string message;
   } cases[] = {
-      {0.0, 5, factor}, {-0.5, 5, factor}, {kNaN, 5, factor}, {0.0, 0, factor}, {0.5, 0, threshold},
+      {0.0, 5, factor},
+      {-0.5, 5, factor},
+      {kNaN, 5, factor},
+      {0.0, 0, factor},
+      {0.5, 0, threshold},
+      // Positive doubles that reach the robot as the 32-bit float 0 or as
+      // infinity, and a threshold that reaches it as a negative integer.
+      {std::numeric_limits<double>::denorm_min(), 1, factor},
+      {1e-50, 5, factor},
+      {1e300, 5, factor},
+      {std::numeric_limits<double>::infinity(), 5, factor},
+      {0.5, 2147483648U, threshold},
+      {0.5, std::numeric_limits<unsigned int>::max(), threshold},
+      {1e-50, 2147483648U, factor},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MessageOf<std::invalid_argument>([&] { CheckTorqueRegulator(c.factor, c.threshold); }), c.message)
         << c.factor << ", " << c.threshold;
   }
-  EXPECT_NO_THROW(CheckTorqueRegulator(std::numeric_limits<double>::denorm_min(), 1));
+  EXPECT_NO_THROW(CheckTorqueRegulator(std::numeric_limits<float>::denorm_min(), 2147483647U));
+  EXPECT_NO_THROW(CheckTorqueRegulator(std::numeric_limits<float>::max(), 1));
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ TEST_F(SafetyOnVarno4, TheModeComesFirstThenTheArgumentsAndNothingIsSentWhenAChe
        "Input parameter [max_velocities] contains value outside the valid range"},
       {"SetJointOutputTorqueRegulator", [&] { safety_.SetJointOutputTorqueRegulator(nan, 5); },
        "Input parameter [limiting_factor] is not positive"},
+      {"SetJointOutputTorqueRegulator", [&] { safety_.SetJointOutputTorqueRegulator(1e-50, 5); },
+       "Input parameter [limiting_factor] is not positive"},
+      {"SetJointOutputTorqueRegulator", [&] { safety_.SetJointOutputTorqueRegulator(0.5, 2147483648U); },
+       "Input parameter [error_threshold] is not positive"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MessageOf<std::invalid_argument>(c.call), "[zantic::uvo::Safety::" + c.setter + "] " + c.argument_message);

@@ -186,6 +186,23 @@ TEST_F(ToolTest, FailedRequestsAreReportedWithTheOperationsTag) {
             "[zantic::uvo::Tool::Switch] Failed to deliver the request");
 }
 
+TEST_F(ToolTest, EachToolChangeWaitsForTheRobotToTakeItIn) {
+  const struct {
+    std::string command;
+    std::function<void()> call;
+  } cases[] = {
+      {"Add", [&] { tool_.Add("gripper", Gripper()); }},
+      {"Update", [&] { tool_.Update("gripper", Gripper()); }},
+      {"Switch", [&] { tool_.Switch("gripper"); }},
+      {"Remove", [&] { tool_.Remove("gripper"); }},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    c.call();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms) << c.command;
+  }
+}
+
 // The payload identification end to end: the plan runs on the simulated
 // robot for 600 ms, command 37 brings the payload.
 class PayloadIdentificationTest : public ToolTest {
@@ -231,13 +248,30 @@ TEST_F(PayloadIdentificationTest, RunsThePlanWithoutToolAndReturnsThePayloadWith
   EXPECT_TRUE(zantic::test::WaitUntil([] { return robot_->mode() == Mode::IDLE; }));
 }
 
-TEST_F(PayloadIdentificationTest, AFaultDuringThePlanEndsItWithTheFaultMessageAndNoStop) {
-  sim_->WithState([](sim::SimState& state) { state.task_fault.Arm(100ms); });
-  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)tool_.CalibratePayloadParams(true); }),
-            "[zantic::uvo::Tool::CalibratePayloadParams] Fault occurred during the calibration");
-  EXPECT_EQ(PlansStarted(), std::vector<std::string>{"PLAN-ToolDynCaliWithTool-UVO"});
-  EXPECT_EQ(ReceivedCommands(), (Commands{7, 22}));
-  EXPECT_TRUE(robot_->fault());
+TEST_F(PayloadIdentificationTest, AFaultAStopOrAModeChangeDuringThePlanEndsItWithoutResultOrStop) {
+  using Kind = sim::TaskFault::Kind;
+  const std::string tag = "[zantic::uvo::Tool::CalibratePayloadParams] ";
+  const struct {
+    Kind strike;
+    std::string message;
+    bool faulty;
+  } cases[] = {
+      {Kind::kFault, tag + "Fault occurred during the calibration", true},
+      {Kind::kEstop, tag + "Robot is no longer operational: E-Stop not released", false},
+      {Kind::kCategory0Stop, tag + "Robot is no longer operational: Critical fault occurred", false},
+      // Another client's stop ends the plan early, without a fault: what the
+      // robot then holds is no identified payload.
+      {Kind::kStopToIdle, tag + "Robot is no longer in control mode [NRT_PLAN_EXECUTION]", false},
+  };
+  for (const auto& c : cases) {
+    sim_->WithState([&](sim::SimState& state) { state.task_fault.Arm(100ms, c.strike); });
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)tool_.CalibratePayloadParams(true); }), c.message);
+    EXPECT_EQ(PlansStarted(), std::vector<std::string>{"PLAN-ToolDynCaliWithTool-UVO"});
+    EXPECT_EQ(ReceivedCommands(), (Commands{7, 22})) << c.message;
+    EXPECT_EQ(robot_->fault(), c.faulty) << c.message;
+    Restore();
+    sim_->log().Clear();
+  }
 }
 
 TEST_F(PayloadIdentificationTest, OutsideIdleOrWithoutAResultNothingIsLeftRunning) {

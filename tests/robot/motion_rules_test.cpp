@@ -2,6 +2,7 @@
 // the conversion to 32-bit reals and the targets of the automatic recovery.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -25,6 +26,31 @@ TEST(MotionRules, GreaterThanZeroMeansAtLeastTheDoubleEpsilon) {
   EXPECT_TRUE(Within(0.3, 0.3, 0.8));
   EXPECT_TRUE(Within(0.8, 0.3, 0.8));
   EXPECT_FALSE(Within(kNaN, 0.3, 0.8));
+}
+
+TEST(MotionRules, WireValuesKeepTheirSignAfterConversion) {
+  const struct {
+    double value;
+    bool positive;
+  } factors[] = {
+      {1.0, true},
+      {std::numeric_limits<float>::denorm_min(), true},
+      {std::numeric_limits<float>::max(), true},
+      {std::numeric_limits<double>::denorm_min(), false},
+      {1e-50, false},
+      {1e300, false},
+      {std::numeric_limits<double>::infinity(), false},
+      {0.0, false},
+      {-1.0, false},
+      {kNaN, false},
+  };
+  for (const auto& c : factors) {
+    EXPECT_EQ(PositiveAsFloat(c.value), c.positive) << c.value;
+  }
+  EXPECT_TRUE(FitsInt32(0));
+  EXPECT_TRUE(FitsInt32(2147483647U));
+  EXPECT_FALSE(FitsInt32(2147483648U));
+  EXPECT_FALSE(FitsInt32(std::numeric_limits<std::uint64_t>::max()));
 }
 
 TEST(MotionRules, ConversionReusesTheStorageOfTheTarget) {

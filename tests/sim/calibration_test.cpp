@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,50 @@ TEST_F(SimCalibrationTest, AnArmedFaultStrikesDuringATaskAndHoldsIt) {
   Ask(MakeRequest(7, {1}), later);
   EXPECT_FALSE(state_.busy(start_ + later));
   EXPECT_EQ(state_.status.secondary, kSecondaryStoppedExternalAuto);
+}
+
+TEST_F(SimCalibrationTest, EachKindOfStrikeLeavesItsMarkOnTheStatusAndMode) {
+  using Kind = TaskFault::Kind;
+  const struct {
+    Kind kind;
+    std::int16_t primary;
+    std::uint16_t secondary;
+    bool estop;
+    std::int16_t mode;
+    bool held;
+  } cases[] = {
+      {Kind::kFault, kPrimaryNormal, kSecondaryFaultAuto, false, modes::kNrtPrimitiveExecution, true},
+      {Kind::kEstop, kPrimaryCategory1Stop, kSecondaryStoppedExternalAuto, true, modes::kNrtPrimitiveExecution, true},
+      {Kind::kCategory0Stop, kPrimaryCategory0Stop, kSecondaryStoppedExternalAuto, false,
+       modes::kNrtPrimitiveExecution, true},
+      {Kind::kStopToIdle, kPrimaryNormal, kSecondaryStoppedExternalAuto, false, modes::kIdle, false},
+  };
+  for (const auto& c : cases) {
+    SimState state(options_, start_);
+    state.SwitchMode(modes::kNrtPrimitiveExecution);
+    ASSERT_TRUE(state.tasks.StartPrimitive("caliJointStaticTorqueChannelOffset(waitTime = 5)", start_));
+    state.task_fault.Arm(100ms, c.kind);
+    for (auto t = 2ms; t <= 102ms; t += 2ms) {
+      state.Step(start_ + t);
+    }
+    const int row = static_cast<int>(c.kind);
+    EXPECT_FALSE(state.task_fault.armed()) << row;
+    EXPECT_EQ(state.status.primary, c.primary) << row;
+    EXPECT_EQ(state.status.secondary, c.secondary) << row;
+    EXPECT_EQ(state.status.flags[kEstopFlag], c.estop) << row;
+    EXPECT_EQ(state.mode(), c.mode) << row;
+    EXPECT_EQ(state.busy(start_ + 10 * options_.primitive_duration), c.held) << row;
+  }
+}
+
+TEST_F(SimCalibrationTest, AReachedTargetSetByATestIsReportedInPlaceOfTheTasks) {
+  ASSERT_TRUE(Ask(MakeRequest(7, {8})).success());
+  ASSERT_TRUE(Ask(TextRequest(21, "MoveJ(target = 0 0 0 0 0 0 0 0 0 0 0 0 0)")).success());
+  state_.tasks.ReportReachedTarget("nan");
+  EXPECT_EQ(ReachedTarget(0ms), "reachedTarget = nan");
+  state_.tasks.ReportReachedTarget(std::nullopt);
+  EXPECT_EQ(ReachedTarget(0ms), "reachedTarget = 0");
+  EXPECT_EQ(ReachedTarget(10 * options_.primitive_duration), "reachedTarget = 1");
 }
 
 TEST(MoveJTarget, ReadsThirteenNumbersInDegreesExternalAxesFirst) {

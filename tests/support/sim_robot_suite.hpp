@@ -43,7 +43,13 @@ class SimRobotSuite : public testing::Test {
 
   void SetUp() override { sim_->log().Clear(); }
 
-  void TearDown() override {
+  void TearDown() override { Restore(); }
+
+  /// What the end of each test does: the simulated robot healthy, at rest and
+  /// idle in IDLE again, sending its states, with its faults, status words,
+  /// busy flag, tasks, armed task fault and global variables reset; returns
+  /// once the Robot has seen it. A test of several rows calls it between them.
+  static void Restore() {
     sim_->faults(sim::Service::kUvo).Clear();
     sim_->faults(sim::Service::kQel).Clear();
     sim_->SetStatusWords(sim::StatusWords{});
@@ -53,6 +59,8 @@ class SimRobotSuite : public testing::Test {
       state.joints.KeepMoving(false);
       state.SwitchMode(sim::modes::kIdle);
       state.tasks.SetBreakpointMode(false);
+      state.tasks.ReportReachedTarget(std::nullopt);
+      state.task_fault = sim::TaskFault();
       state.global_variables = sim::GlobalVariables();
     });
     ASSERT_TRUE(WaitUntil([] { return robot_->mode() == uvo::Mode::IDLE && robot_->operational(); }));

@@ -72,14 +72,17 @@ class ZANTIC_UVO_API Maintenance {
   ///         does not match robot DoF" (also for a robot with more than 7 arm
   ///         joints or 6 external axes), "... Input parameter [cali_posture]
   ///         contains value outside the valid range".
-  /// @throws std::runtime_error  "... Fault occurred during the calibration"
-  ///         or "... Lost the connection to the robot during the calibration"
-  ///         (the robot is left in its mode), "... Failed to save the
-  ///         calibration result", or what Robot::SwitchMode,
+  /// @throws std::runtime_error  During the move or the measurement: "...
+  ///         Fault occurred during the calibration", "... Lost the connection
+  ///         to the robot during the calibration", "... Robot is no longer
+  ///         operational: <status text>" (an engaged E-stop, a critical
+  ///         fault), "... Robot is no longer in control mode
+  ///         [NRT_PRIMITIVE_EXECUTION]" (stopped by another client or the
+  ///         pendant) or "... Received corrupted data for [reachedTarget]" (a
+  ///         value other than an integer); no stop is issued then. "... Failed
+  ///         to save the calibration result", or what Robot::SwitchMode,
   ///         Robot::ExecutePrimitive, Robot::primitive_states and Robot::Stop
   ///         throw.
-  /// @throws std::bad_variant_access  The robot reports "reachedTarget" as
-  ///         something else than an integer.
   void CalibrateJointTorqueSensors(const std::vector<double>& cali_posture = {});
 
   /// The implementation behind the handle; opaque to user programs.

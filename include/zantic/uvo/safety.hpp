@@ -95,13 +95,16 @@ class ZANTIC_UVO_API Safety {
   void SetJointVelocityReducedLimits(const std::vector<double>& max_velocities);
 
   /// Sets the joint output torque regulator. One request.
-  /// @param limiting_factor  Greater than 0.
-  /// @param error_threshold  Greater than 0.
+  /// @param limiting_factor  Greater than 0, also as the 32-bit float it is
+  ///        sent as (from about 1.4e-45 up to about 3.4e38).
+  /// @param error_threshold  From 1 to 2147483647 (it is sent as a signed
+  ///        32-bit integer).
   /// @throws std::logic_error  "[zantic::uvo::Safety::SetJointOutputTorqueRegulator]
   ///         Robot is not in IDLE mode".
   /// @throws std::invalid_argument  "... Input parameter [limiting_factor] is
-  ///         not positive" (NaN included), then "... Input parameter
-  ///         [error_threshold] is not positive".
+  ///         not positive" (NaN and values outside the float range
+  ///         included), then "... Input parameter [error_threshold] is not
+  ///         positive" (values above 2147483647 included).
   /// @throws std::runtime_error  "... Failed to deliver the request".
   void SetJointOutputTorqueRegulator(double limiting_factor, unsigned int error_threshold);
 

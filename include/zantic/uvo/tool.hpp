@@ -107,11 +107,15 @@ class ZANTIC_UVO_API Tool {
   ///          payload; `tcp_location` is all zero.
   /// @throws std::logic_error  "[zantic::uvo::Tool::CalibratePayloadParams]
   ///         Robot is not in IDLE mode".
-  /// @throws std::runtime_error  "... Fault occurred during the calibration"
-  ///         or "... Lost the connection to the robot during the calibration"
-  ///         (the robot is left in NRT_PLAN_EXECUTION), "... Failed to get the
-  ///         calibration result", or what Robot::SwitchMode, Robot::ExecutePlan
-  ///         and Robot::Stop throw.
+  /// @throws std::runtime_error  While the plan runs or once it has ended:
+  ///         "... Fault occurred during the calibration", "... Lost the
+  ///         connection to the robot during the calibration", "... Robot is
+  ///         no longer operational: <status text>" (an engaged E-stop, a
+  ///         critical fault) or "... Robot is no longer in control mode
+  ///         [NRT_PLAN_EXECUTION]" (stopped by another client or the pendant);
+  ///         no stop is issued then. "... Failed to get the calibration
+  ///         result", or what Robot::SwitchMode, Robot::ExecutePlan and
+  ///         Robot::Stop throw.
   ToolParams CalibratePayloadParams(bool tool_mounted);
 
   /// The implementation behind the handle; opaque to user programs.

@@ -38,6 +38,7 @@ inline constexpr std::uint16_t kSecondaryStoppedExternalAuto = 4;
 inline constexpr std::uint16_t kSecondaryFaultAuto = 14;
 inline constexpr std::int16_t kPrimaryRecovery = 9;
 inline constexpr std::int16_t kPrimaryNormal = 12;
+inline constexpr std::int16_t kPrimaryCategory0Stop = 40;
 inline constexpr std::int16_t kPrimaryCategory1Stop = 72;
 inline constexpr std::size_t kEstopFlag = 7;
 
@@ -78,7 +79,7 @@ class SimState {
   SimState(const SimOptions& options, Clock::time_point now);
 
   /// Advances the joints and the gripper to `now`, and lets an armed task
-  /// fault strike.
+  /// fault strike (see task_fault).
   void Step(Clock::time_point now);
   /// Switches the control mode; ends tasks, travel and torque control, and
   /// lets a moving arm slow down to rest over a few hundred milliseconds.
@@ -122,10 +123,12 @@ class SimState {
   FileStore descriptions;
   /// Plans and primitives.
   TaskRunner tasks;
-  /// A fault armed by a test to strike during a plan or primitive: the
-  /// operation state turns to 14 (a fault), the joints halt and the task is
-  /// held, so that the robot keeps reporting itself busy (and a MoveJ its
-  /// target not reached) until the mode changes or the plan is stopped.
+  /// A fault armed by a test to strike during a plan or primitive. A fault
+  /// of the operation state (14), an engaged E-stop or a category-0 stop
+  /// halts the joints and holds the task, so that the robot keeps reporting
+  /// itself busy (and a MoveJ its target not reached) until the mode changes
+  /// or the plan is stopped; a stop to IDLE switches the mode, which ends the
+  /// task.
   TaskFault task_fault;
   GlobalVariables global_variables;
   PtpSettings ptp;
@@ -141,6 +144,8 @@ class SimState {
   bool brakes_engaged = false;
 
  private:
+  // What the robot does when a task fault of `kind` strikes at `now`.
+  void Strike(TaskFault::Kind kind, Clock::time_point now);
   // Ends a fault whose requested clearing is due at `now`.
   void ClearDueFault(Clock::time_point now);
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zantic::sim {
@@ -44,6 +45,10 @@ class TaskRunner {
   /// and whether a breakpoint waits (0 or 1). Reals are written with a
   /// decimal point whatever the process's locale.
   std::vector<std::string> PlanInfo(Clock::time_point now, double velocity_scale) const;
+  /// Set by a test to report `value` as the primitives' "reachedTarget" in
+  /// place of 0 or 1, as a faulty robot might ("nan"); empty to follow the
+  /// task.
+  void ReportReachedTarget(std::optional<std::string> value) { reached_target_override_ = std::move(value); }
   /// The running or last primitive's states as "name = value" texts; empty
   /// before the first primitive.
   std::vector<std::string> PrimitiveStates(Clock::time_point now) const;
@@ -70,6 +75,7 @@ class TaskRunner {
   std::string last_primitive_;
   bool breakpoint_mode_ = false;
   bool waiting_at_breakpoint_ = false;
+  std::optional<std::string> reached_target_override_;
 };
 
 }  // namespace zantic::sim
