@@ -42,14 +42,9 @@ bool TaskRunner::StartPlan(const std::string& name, Clock::time_point now) {
   return true;
 }
 
-bool TaskRunner::StartPrimitive(const std::string& call, Clock::time_point now) {
-  const std::size_t open = call.find('(');
-  if (open == 0 || open == std::string::npos || call.back() != ')') {
-    return false;
-  }
-  last_primitive_ = call.substr(0, open);
-  Start(Kind::kPrimitive, last_primitive_, now);
-  return true;
+void TaskRunner::StartPrimitive(const std::string& name, bool moves, Clock::time_point now) {
+  Start(Kind::kPrimitive, name, now);
+  primitive_moves_ = moves;
 }
 
 bool TaskRunner::Pause(bool pause, Clock::time_point now) {
@@ -106,13 +101,17 @@ std::vector<std::string> TaskRunner::PlanInfo(Clock::time_point now, int velocit
 }
 
 std::vector<std::string> TaskRunner::PrimitiveStates(Clock::time_point now) const {
-  if (last_primitive_.empty()) {
+  if (!primitive_moves_) {
     return {};
   }
   const bool primitive = task_ && task_->kind == Kind::kPrimitive;
-  const bool running = primitive && Running(now);
   const auto elapsed = primitive ? Elapsed(*task_, now) : std::chrono::nanoseconds(0);
-  return {"reachedTarget = " + std::string(running ? "0" : "1"), "timePeriod = " + Seconds(elapsed)};
+  std::vector<std::string> states;
+  if (*primitive_moves_) {
+    states.push_back("reachedTarget = " + std::string(primitive && Running(now) ? "0" : "1"));
+  }
+  states.push_back("timePeriod = " + Seconds(elapsed));
+  return states;
 }
 
 }  // namespace zantic::sim

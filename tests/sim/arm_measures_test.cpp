@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_parser.hpp"
 #include "zantic/sim/arm_description.hpp"
+#include "zantic/sim/arm_poses.hpp"
 #include "zantic/sim/sim_options.hpp"
 
 namespace zantic::sim {
@@ -41,6 +43,58 @@ class ArmMeasures : public testing::Test {
 
   SimState state_;
 };
+
+// The rotation of the pose values `pose` (x, y, z, qw, qx, qy, qz).
+Eigen::Matrix3d RotationOf(const std::array<double, 7>& pose) {
+  return Eigen::Quaterniond(pose[3], pose[4], pose[5], pose[6]).toRotationMatrix();
+}
+
+TEST_F(ArmMeasures, ReportedPosesFollowTheJointsThroughTheServedDescription) {
+  const float half = static_cast<float>(std::sqrt(0.5));
+  const SimTool probe{"Probe", 0.8F, {}, {}, {0.0F, 0.03F, 0.12F, half, half, 0.0F, 0.0F}};
+  state_.tools.Add(probe);
+  const struct {
+    std::int16_t mode;
+    std::vector<double> q;
+    const char* tool;
+  } cases[] = {
+      {modes::kIdle, {0, 0, 0, 0, 0, 0, 0}, ToolBox::kFlange},
+      {modes::kRtJointPosition, {0.3, -0.5, 0.4, -1.4, 0.2, 1.1, -0.3}, ToolBox::kFlange},
+      {modes::kRtJointImpedance, {-2.5, 2.0, -2.7, 2.5, -2.9, 4.0, 2.9}, ToolBox::kFlange},
+      {modes::kNrtJointPosition, {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}, "Probe"},
+      {modes::kNrtPrimitiveExecution, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7}, "Probe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    state_.SwitchMode(c.mode);
+    state_.tools.Switch(c.tool);
+    state_.joints.Place(c.q);
+    const ArmPoses poses = PosesOf(state_);
+    const std::array<double, 7> expected = FlangePose(c.q);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(poses.flange[i], expected[i], 1e-9) << i;
+    }
+    EXPECT_LT((RotationOf(poses.flange) - RotationOf(expected)).cwiseAbs().maxCoeff(), 1e-9);
+    EXPECT_GE(poses.flange[3], 0.0);
+    const Eigen::Isometry3d tcp = TransformOf(poses.flange) * TransformOf(state_.tools.active().tcp_pose);
+    EXPECT_LT((TransformOf(poses.tcp).matrix() - tcp.matrix()).cwiseAbs().maxCoeff(), 1e-12);
+  }
+}
+
+TEST_F(ArmMeasures, InTheCartesianModesTheTcpIsWhereItWasCommanded) {
+  state_.joints.Place({0.3, -0.5, 0.4, -1.4, 0.2, 1.1, -0.3});
+  const ArmPoses before = PosesOf(state_);
+  state_.SwitchMode(modes::kRtCartesianMotionForce);
+  EXPECT_EQ(state_.tcp_pose, ToFloats(before.tcp)) << "the commanded TCP starts where the joints put it";
+  state_.tcp_pose = {0.4F, 0.1F, 0.3F, 0.0F, 1.0F, 0.0F, 0.0F};
+  state_.tools.Add(SimTool{"Long", 0.5F, {}, {}, {0.0F, 0.0F, 0.2F, 1.0F, 0.0F, 0.0F, 0.0F}});
+  state_.tools.Switch("Long");
+  const ArmPoses commanded = PosesOf(state_);
+  EXPECT_EQ(ToFloats(commanded.tcp), state_.tcp_pose);
+  // Turned half about x, the flange lies 0.2 m above the TCP.
+  EXPECT_NEAR(commanded.flange[2], 0.5, 1e-7);
+  EXPECT_NEAR(commanded.flange[0], 0.4, 1e-7);
+}
 
 TEST_F(ArmMeasures, APoseOfTheArmIsReachedFromANearbySeed) {
   const std::vector<double> target{0.3, -0.5, 0.4, -1.4, 0.2, 1.1, -0.3};
@@ -82,6 +136,7 @@ TEST_F(ArmMeasures, AnUnreadableDescriptionGivesNoAnswer) {
   state_.descriptions.Put(state_.options().serial_number + ".urdf", std::vector<std::uint8_t>(text.begin(), text.end()));
   EXPECT_FALSE(ReachPose(state_, {0.3, 0.0, 0.5, 1.0, 0.0, 0.0, 0.0}, std::vector<double>(7, 0.0)));
   EXPECT_FALSE(ConfigurationMeasures(state_));
+  EXPECT_EQ(ToFloats(PosesOf(state_).tcp), state_.tcp_pose) << "poses it cannot compute stay where they were set";
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ class TaskRunner {
 
   /// Starts the stored plan `name`; false when there is no such plan.
   bool StartPlan(const std::string& name, Clock::time_point now);
-  /// Starts the primitive written as `call` ("MoveJ(target = ...)"); false
-  /// when the text does not name one.
-  bool StartPrimitive(const std::string& call, Clock::time_point now);
+  /// Starts the primitive `name`; one that `moves` reports whether it has
+  /// reached its target among its states.
+  void StartPrimitive(const std::string& name, bool moves, Clock::time_point now);
   /// Holds or continues the running task; false when none runs.
   bool Pause(bool pause, Clock::time_point now);
   /// Ends the running task at once.
@@ -43,8 +43,10 @@ class TaskRunner {
   /// path, node time period, node number, assigned plan name, velocity scale
   /// and whether a breakpoint waits (0 or 1).
   std::vector<std::string> PlanInfo(Clock::time_point now, int velocity_scale) const;
-  /// The running or last primitive's states as "name = value" texts; empty
-  /// before the first primitive.
+  /// The running or last primitive's states as "name = value" texts: for a
+  /// primitive that moves "reachedTarget" (1 once it has ended, else 0),
+  /// then for all "timePeriod" (seconds since it started); empty before the
+  /// first primitive.
   std::vector<std::string> PrimitiveStates(Clock::time_point now) const;
 
  private:
@@ -66,7 +68,8 @@ class TaskRunner {
   std::chrono::milliseconds plan_duration_;
   std::chrono::milliseconds primitive_duration_;
   std::optional<Task> task_;
-  std::string last_primitive_;
+  // Whether the last primitive moves; empty before the first.
+  std::optional<bool> primitive_moves_;
   bool breakpoint_mode_ = false;
   bool waiting_at_breakpoint_ = false;
 };
