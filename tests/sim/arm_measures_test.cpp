@@ -11,6 +11,7 @@
 
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_parser.hpp"
+#include "zantic/sim/arm_chain.hpp"
 #include "zantic/sim/arm_description.hpp"
 #include "zantic/sim/arm_poses.hpp"
 #include "zantic/sim/sim_options.hpp"
@@ -94,6 +95,53 @@ TEST_F(ArmMeasures, InTheCartesianModesTheTcpIsWhereItWasCommanded) {
   // Turned half about x, the flange lies 0.2 m above the TCP.
   EXPECT_NEAR(commanded.flange[2], 0.5, 1e-7);
   EXPECT_NEAR(commanded.flange[0], 0.4, 1e-7);
+}
+
+TEST(SimArmChainTest, ReadsTheJointsOnThePathToTheTipAndRefusesWhatItCannotRead) {
+  const auto arm = [](const std::string& joints) {
+    return "<robot><link name='base'/><link name='a'/><link name='tip'/>" + joints + "</robot>";
+  };
+  const std::string slide =
+      "<joint name='j1' type='prismatic'><parent link='base'/><child link='a'/><axis xyz='0 0 2'/></joint>";
+  const std::string turn =
+      "<joint name='j2' type='continuous'><parent link='a'/><child link='tip'/>"
+      "<origin xyz='1 0 0' rpy='0 0 0'/></joint>";
+  const std::optional<ArmChain> chain = ArmChain::FromUrdf(arm(slide + turn), "tip");
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(chain->dof(), 2);
+  // The slide runs along its normalised axis; the turn is about x (no <axis>).
+  const Eigen::Isometry3d pose = chain->TipPose(Eigen::Vector2d(0.25, 0.5));
+  EXPECT_TRUE(pose.translation().isApprox(Eigen::Vector3d(1.0, 0.0, 0.25)));
+  EXPECT_TRUE(pose.linear().isApprox(Eigen::AngleAxisd(0.5, Eigen::Vector3d::UnitX()).toRotationMatrix()));
+  Eigen::MatrixXd expected(6, 2);
+  expected << 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0;
+  EXPECT_TRUE(chain->TipJacobian(Eigen::Vector2d(0.25, 0.5)).isApprox(expected));
+
+  const struct {
+    const char* what;
+    std::string urdf;
+    std::string tip;
+  } refused[] = {
+      {"unreadable text", "<robot><link", "tip"},
+      {"no such link", arm(slide + turn), "flange"},
+      {"a floating joint", arm(slide + "<joint name='j2' type='floating'><parent link='a'/><child link='tip'/></joint>"),
+       "tip"},
+      {"an origin of two numbers",
+       arm(slide + "<joint name='j2' type='fixed'><parent link='a'/><child link='tip'/><origin xyz='1 0'/></joint>"),
+       "tip"},
+      {"a zero axis",
+       arm(slide + "<joint name='j2' type='revolute'><parent link='a'/><child link='tip'/><axis xyz='0 0 0'/></joint>"),
+       "tip"},
+      {"a joint without parent", arm(slide + "<joint name='j2' type='fixed'><child link='tip'/></joint>"), "tip"},
+      {"two joints into one link", arm(slide + turn + turn), "tip"},
+      {"a loop",
+       arm("<joint name='j1' type='fixed'><parent link='tip'/><child link='a'/></joint>"
+           "<joint name='j2' type='fixed'><parent link='a'/><child link='tip'/></joint>"),
+       "tip"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(ArmChain::FromUrdf(c.urdf, c.tip)) << c.what;
+  }
 }
 
 TEST_F(ArmMeasures, APoseOfTheArmIsReachedFromANearbySeed) {
