@@ -74,6 +74,12 @@ class MillisecondLoop {
   bool real_time() const { return scheduler_ != nullptr; }
   // Why real-time priority was refused (empty when it was not).
   const std::string& refusal() const { return refusal_; }
+  // Says, in a line or two, what called the function.
+  std::string Describe() const {
+    return real_time() ? "Streamed from a Scheduler task at real-time priority.\n"
+                       : "Real-time priority refused (" + refusal_ +
+                             "):\nstreamed from a plain loop sleeping to absolute deadlines instead.\n";
+  }
 
  private:
   void Cycle() {

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   try {
     zantic::uvo::Robot robot(serial_number, {interface_address}, false);
 
-    // Everything the loop touches is sized here: it allocates nothing.
+    // Everything the loop touches is sized here, before it runs.
     const std::vector<double> start = robot.states().q;
     examples::JointSetPoint point(start);
     int sent = 0;
@@ -52,21 +52,16 @@ int main(int argc, char** argv) {
     robot.SwitchMode(zantic::uvo::Mode::RT_JOINT_POSITION);
     loop.Run();
 
-    // The joints measured after the last set-point, against it.
+    // The latest measured joints against the last set-point.
     const double error = examples::LargestDifference(robot.states().q, point.q);
     robot.Stop();
 
-    if (loop.real_time()) {
-      std::cout << "Streamed from a Scheduler task at real-time priority.\n";
-    } else {
-      std::cout << "Real-time priority refused (" << loop.refusal()
-                << "):\nstreamed from a plain loop sleeping to absolute deadlines instead.\n";
-    }
-    std::cout << "Sent " << sent << " joint position commands at 1 kHz.\n";
+    std::cout << loop.Describe() << "Sent " << sent << " joint position commands at 1 kHz.\n";
     if (!refusal.empty()) {
       std::cout << "The robot refused the next one: " << refusal << "\n";
     }
-    std::cout << std::setprecision(3) << "Largest joint error after the last command: " << error << " rad\n"
+    std::cout << std::setprecision(3) << "Tracking at the end: the measured joints are within " << error
+              << " rad of the last set-point.\n"
               << "Stopped: control mode " << examples::NameOf(examples::kModeNames, static_cast<int>(robot.mode()))
               << "\n";
     return refusal.empty() && sent == kCycles ? EXIT_SUCCESS : EXIT_FAILURE;

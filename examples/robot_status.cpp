@@ -99,13 +99,7 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
   streaming = false;
   watcher.join();
 
-  if (loop.real_time()) {
-    std::cout << "Streamed from a Scheduler task at real-time priority.\n";
-  } else {
-    std::cout << "Real-time priority refused (" << loop.refusal()
-              << "):\nstreamed from a plain periodic thread instead.\n";
-  }
-  std::cout << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds << " s";
+  std::cout << loop.Describe() << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds << " s";
   if (!refusal.empty()) {
     std::cout << ", then the robot refused one: " << refusal;
   }
