@@ -259,7 +259,7 @@ std::string Pause(Exchange& x) { return PausePlan(x, true); }
 std::string Resume(Exchange& x) { return PausePlan(x, false); }
 
 std::string StopPlan(Exchange& x) {
-  x.state.tasks.Stop();
+  x.state.tasks.Stop(x.now);
   return kDone;
 }
 

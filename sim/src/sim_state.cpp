@@ -51,7 +51,7 @@ bool SimState::SwitchMode(std::int32_t mode) {
     tcp_pose = ToFloats(PosesOf(*this).tcp);
   }
   mode_ = static_cast<std::int16_t>(mode);
-  tasks.Stop();
+  tasks.Stop(last_step_);
   joints.Coast();
   return true;
 }

@@ -61,9 +61,9 @@ bool TaskRunner::Pause(bool pause, Clock::time_point now) {
   return true;
 }
 
-void TaskRunner::Stop() {
-  if (task_) {
-    task_->stopped = true;
+void TaskRunner::Stop(Clock::time_point now) {
+  if (task_ && !task_->stopped_at) {
+    task_->stopped_at = now;
   }
   waiting_at_breakpoint_ = false;
 }
@@ -82,7 +82,7 @@ std::chrono::nanoseconds TaskRunner::Elapsed(const Task& task, Clock::time_point
 }
 
 bool TaskRunner::Running(Clock::time_point now) const {
-  return task_ && !task_->stopped && Elapsed(*task_, now) < task_->duration;
+  return task_ && !task_->stopped_at && Elapsed(*task_, now) < task_->duration;
 }
 
 bool TaskRunner::busy(Clock::time_point now) const { return Running(now); }
@@ -105,10 +105,11 @@ std::vector<std::string> TaskRunner::PrimitiveStates(Clock::time_point now) cons
     return {};
   }
   const bool primitive = task_ && task_->kind == Kind::kPrimitive;
-  const auto elapsed = primitive ? Elapsed(*task_, now) : std::chrono::nanoseconds(0);
+  const auto elapsed = primitive ? Elapsed(*task_, task_->stopped_at.value_or(now)) : std::chrono::nanoseconds(0);
   std::vector<std::string> states;
   if (*primitive_moves_) {
-    states.push_back("reachedTarget = " + std::string(primitive && Running(now) ? "0" : "1"));
+    const bool reached = !primitive || elapsed >= task_->duration;
+    states.push_back("reachedTarget = " + std::string(reached ? "1" : "0"));
   }
   states.push_back("timePeriod = " + Seconds(elapsed));
   return states;

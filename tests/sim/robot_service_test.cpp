@@ -177,7 +177,7 @@ TEST_F(SimRobotServiceTest, PrimitivesNeedPrimitiveModeAndACallTheRobotKnows) {
       {"MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD)", false},
   };
   for (const auto& c : cases) {
-    state_.tasks.Stop();
+    state_.tasks.Stop(start_);
     state_.joints.Halt();
     const std::vector<double> before = state_.joints.positions();
     EXPECT_EQ(Ask(MakeRequest(21, {}, {}, {}, c.call)).success(), c.accepted) << c.call << ": " << refusal_;

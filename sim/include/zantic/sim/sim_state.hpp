@@ -81,8 +81,9 @@ class SimState {
   /// Advances the joints and the gripper to `now`, and lets an armed task
   /// fault strike.
   void Step(Clock::time_point now);
-  /// Switches the control mode; ends tasks, travel and torque control, and
-  /// lets a moving arm slow down to rest over a few hundred milliseconds.
+  /// Switches the control mode; ends tasks (as of the last Step), travel and
+  /// torque control, and lets a moving arm slow down to rest over a few
+  /// hundred milliseconds.
   /// False for a number outside 1 to 12.
   bool SwitchMode(std::int32_t mode);
   /// Enables the robot; false while the E-stop is engaged.

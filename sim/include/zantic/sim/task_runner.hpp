@@ -30,8 +30,8 @@ class TaskRunner {
   void StartPrimitive(const std::string& name, bool moves, Clock::time_point now);
   /// Holds or continues the running task; false when none runs.
   bool Pause(bool pause, Clock::time_point now);
-  /// Ends the running task at once.
-  void Stop();
+  /// Ends the running task at `now`.
+  void Stop(Clock::time_point now);
   /// While enabled, a plan waits at its first breakpoint until stepped.
   void SetBreakpointMode(bool enabled) { breakpoint_mode_ = enabled; }
   /// Releases a task waiting at a breakpoint; false when none waits.
@@ -44,8 +44,9 @@ class TaskRunner {
   /// and whether a breakpoint waits (0 or 1).
   std::vector<std::string> PlanInfo(Clock::time_point now, int velocity_scale) const;
   /// The running or last primitive's states as "name = value" texts: for a
-  /// primitive that moves "reachedTarget" (1 once it has ended, else 0),
-  /// then for all "timePeriod" (seconds since it started); empty before the
+  /// primitive that moves "reachedTarget" (1 once it has run its time, 0
+  /// while it runs or when it was stopped or held before), then for all
+  /// "timePeriod" (seconds it has run, up to its stop); empty before the
   /// first primitive.
   std::vector<std::string> PrimitiveStates(Clock::time_point now) const;
 
@@ -58,7 +59,7 @@ class TaskRunner {
     std::chrono::milliseconds duration{0};
     std::chrono::nanoseconds paused_total{0};
     std::optional<Clock::time_point> paused_at;
-    bool stopped = false;
+    std::optional<Clock::time_point> stopped_at;
   };
 
   void Start(Kind kind, std::string name, Clock::time_point now);
