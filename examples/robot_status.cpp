@@ -99,7 +99,8 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
   streaming = false;
   watcher.join();
 
-  std::cout << loop.Describe() << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds << " s";
+  std::cout << loop.Describe() << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds
+            << " s";
   if (!refusal.empty()) {
     std::cout << ", then the robot refused one: " << refusal;
   }

@@ -124,8 +124,8 @@ TEST(SimArmChainTest, ReadsTheJointsOnThePathToTheTipAndRefusesWhatItCannotRead)
   } refused[] = {
       {"unreadable text", "<robot><link", "tip"},
       {"no such link", arm(slide + turn), "flange"},
-      {"a floating joint", arm(slide + "<joint name='j2' type='floating'><parent link='a'/><child link='tip'/></joint>"),
-       "tip"},
+      {"a floating joint",
+       arm(slide + "<joint name='j2' type='floating'><parent link='a'/><child link='tip'/></joint>"), "tip"},
       {"an origin of two numbers",
        arm(slide + "<joint name='j2' type='fixed'><parent link='a'/><child link='tip'/><origin xyz='1 0'/></joint>"),
        "tip"},
