@@ -67,6 +67,7 @@ std::optional<std::vector<double>> NumbersOf(const std::string& value) {
 const std::vector<KnownPrimitive>& KnownPrimitives() {
   static const std::vector<KnownPrimitive> primitives{
       {"MoveJ", {{"target", ParamKind::kJointPosition}}, true},
+      {kHomePrimitive, {}, true},
       {"caliJointStaticTorqueChannelOffset", {{"waitTime", ParamKind::kNumber}}, false},
   };
   return primitives;

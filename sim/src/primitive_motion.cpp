@@ -36,7 +36,9 @@ std::optional<std::vector<double>> MoveJTarget(const std::string& call, int exte
 
 void StartPrimitiveMotion(SimState& state, const std::string& call, std::chrono::milliseconds duration) {
   const SimOptions& options = state.options();
-  const auto target = MoveJTarget(call, options.external_axes, options.arm_joints);
+  const bool home = ParsePrimitiveCall(call).value_or(PrimitiveCall{}).name == kHomePrimitive;
+  const auto target = home ? std::vector<double>(options.q_min.size(), 0.0)
+                           : MoveJTarget(call, options.external_axes, options.arm_joints);
   if (!target) {
     return;
   }

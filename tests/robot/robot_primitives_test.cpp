@@ -34,7 +34,7 @@ TEST_F(RobotPrimitivesTest, PrimitiveRequestsListTheParametersInNameOrder) {
   JPos posture;
   posture.q_m = {10, -20.5, 0.1234567, 0, 0, 0, 0};
   const std::string refused = "[zantic::uvo::Robot::ExecutePrimitive] Failed to deliver the request";
-  // The robot refuses what it does not know (MoveL, Home, a parameter speed)
+  // The robot refuses what it does not know (MoveL, a parameter speed)
   // once it has received it; what matters here is the text it received.
   const struct {
     std::string name;
@@ -42,7 +42,7 @@ TEST_F(RobotPrimitivesTest, PrimitiveRequestsListTheParametersInNameOrder) {
     std::string request;
     std::string refusal;
   } cases[] = {
-      {"Home", {}, "Home()", "no primitive named Home"},
+      {"Home", {}, "Home()", ""},
       {"MoveL", {{"b", 1}, {"a", 2.5}}, "MoveL(a = 2.5, b = 1)", "no primitive named MoveL"},
       {"MoveL",
        {{"vel", 0.1234567}, {"target", target}},

@@ -95,6 +95,20 @@ TEST_F(SimCalibrationTest, MoveJTravelsToItsTargetAndReportsItReachedAsTheMotion
   }
 }
 
+TEST_F(SimCalibrationTest, HomeTravelsToTheHomePostureAndReportsItReached) {
+  ASSERT_TRUE(Ask(MakeRequest(7, {8})).success());
+  state_.joints.Place({0.5, -0.4, 0.3, -0.2, 0.1, 0.6, -0.7});
+  ASSERT_TRUE(Ask(TextRequest(21, "Home()")).success()) << refusal_;
+  StepThrough(2ms, options_.primitive_duration / 2);
+  EXPECT_TRUE(state_.joints.travelling());
+  EXPECT_EQ(ReachedTarget(options_.primitive_duration / 2), "reachedTarget = 0");
+  StepThrough(options_.primitive_duration / 2 + 2ms, options_.primitive_duration + 4ms);
+  EXPECT_EQ(ReachedTarget(options_.primitive_duration + 4ms), "reachedTarget = 1");
+  for (const double position : state_.joints.positions()) {
+    EXPECT_NEAR(position, 0.0, 1e-9);
+  }
+}
+
 TEST_F(SimCalibrationTest, AMoveJCutShortDoesNotReportItsTargetReached) {
   const std::string call = "MoveJ(target = 40 0 0 0 0 0 0 0 0 0 0 0 0)";
   const auto half = options_.primitive_duration / 2;

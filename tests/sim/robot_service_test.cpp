@@ -173,7 +173,9 @@ TEST_F(SimRobotServiceTest, PrimitivesNeedPrimitiveModeAndACallTheRobotKnows) {
       {"MoveJ(target = " + zeros + ", target = " + zeros + ")", false},
       {"caliJointStaticTorqueChannelOffset()", false},
       {"caliJointStaticTorqueChannelOffset(waitTime = 1 2)", false},
-      {"Home()", false},
+      {"Home()", true},
+      {"Home(target = " + zeros + ")", false},
+      {"home()", false},
       {"MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD)", false},
   };
   for (const auto& c : cases) {

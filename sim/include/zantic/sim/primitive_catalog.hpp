@@ -45,9 +45,12 @@ struct KnownPrimitive {
   bool moves = false;
 };
 
-/// The primitives the robot knows: "MoveJ" with a joint position `target`
-/// and "caliJointStaticTorqueChannelOffset" with the number `waitTime`
-/// (seconds).
+/// Name of the primitive that takes the arm to its home posture.
+inline constexpr const char* kHomePrimitive = "Home";
+
+/// The primitives the robot knows: "MoveJ" with a joint position `target`,
+/// "Home" without parameters, and "caliJointStaticTorqueChannelOffset" with
+/// the number `waitTime` (seconds).
 const std::vector<KnownPrimitive>& KnownPrimitives();
 
 /// The known primitive called `name`, or null.
