@@ -1,14 +1,19 @@
 // Helpers shared by the example programs.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "zantic/uvo/scheduler.hpp"
 
@@ -30,44 +35,97 @@ const char* NameOf(const std::array<const char*, N>& names, int number) {
   return number >= 0 && static_cast<std::size_t>(number) < N ? names[static_cast<std::size_t>(number)] : "?";
 }
 
-// How a periodic loop ran.
-struct LoopReport {
-  // Whether a Scheduler task ran it at real-time priority.
-  bool real_time = false;
-  // Why real-time priority was refused (empty when it was not).
-  std::string refusal;
-};
-
-// Calls `cycle` once a millisecond until it returns false. Runs it in a
+// A function called once a millisecond until it returns false: by a
 // Scheduler task at the highest task priority when the process may use
-// real-time priority; otherwise in a plain thread that sleeps to absolute
-// deadlines, so that the rate holds on average. Returns once the cycle has
-// ended, without printing anything from the loop.
-inline LoopReport RunEveryMillisecond(const std::function<bool()>& cycle) {
-  LoopReport report;
-  std::atomic<bool> done{false};
-  try {
-    zantic::uvo::Scheduler scheduler;
-    scheduler.AddTask([&] { done = done || !cycle(); }, "control_loop", 1, scheduler.max_priority(), -1);
-    report.real_time = true;
-    scheduler.Start();
-    while (!done) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// real-time priority, otherwise by a plain loop that sleeps to absolute
+// deadlines, so that the rate holds on average without the privilege.
+// Build it before switching the robot into a real-time mode: building a
+// Scheduler in a process that already holds a Robot takes 70-90 ms, during
+// which a robot in a real-time mode would get no commands.
+class MillisecondLoop {
+ public:
+  explicit MillisecondLoop(std::function<bool()> cycle) : cycle_(std::move(cycle)) {
+    try {
+      scheduler_ = std::make_unique<zantic::uvo::Scheduler>();
+      scheduler_->AddTask([this] { Cycle(); }, "control_loop", 1, scheduler_->max_priority(), -1);
+    } catch (const std::runtime_error& error) {
+      scheduler_.reset();
+      refusal_ = error.what();
     }
-    scheduler.Stop();
-    return report;
-  } catch (const std::runtime_error& error) {
-    report.refusal = error.what();
   }
-  std::thread loop([&] {
+
+  // Calls the function every millisecond until it returns false, then
+  // returns. Prints nothing.
+  void Run() {
+    if (scheduler_) {
+      scheduler_->Start();
+      done_.wait(false);
+      scheduler_->Stop();
+      return;
+    }
     auto deadline = std::chrono::steady_clock::now();
-    while (cycle()) {
+    while (cycle_()) {
       deadline += std::chrono::milliseconds(1);
       std::this_thread::sleep_until(deadline);
     }
-  });
-  loop.join();
-  return report;
+  }
+
+  // Whether a Scheduler task runs the function at real-time priority.
+  bool real_time() const { return scheduler_ != nullptr; }
+  // Why real-time priority was refused (empty when it was not).
+  const std::string& refusal() const { return refusal_; }
+  // Says, in a line or two, what called the function.
+  std::string Describe() const {
+    return real_time() ? "Streamed from a Scheduler task at real-time priority.\n"
+                       : "Real-time priority refused (" + refusal_ +
+                             "):\nstreamed from a plain loop sleeping to absolute deadlines instead.\n";
+  }
+
+ private:
+  void Cycle() {
+    if (!done_ && !cycle_()) {
+      done_ = true;
+      done_.notify_one();
+    }
+  }
+
+  std::function<bool()> cycle_;
+  std::atomic<bool> done_{false};
+  std::unique_ptr<zantic::uvo::Scheduler> scheduler_;
+  std::string refusal_;
+};
+
+// One joint set-point of StreamJointPosition: positions [rad], velocities
+// [rad/s] and accelerations [rad/s^2], one entry per joint.
+struct JointSetPoint {
+  explicit JointSetPoint(const std::vector<double>& positions)
+      : q(positions), dq(positions.size()), ddq(positions.size()) {}
+  std::vector<double> q, dq, ddq;
+};
+
+// Fills `point` (sized before the loop) with millisecond `k` of a smooth
+// swing from `start` out by `amplitude` [rad] and back over `cycles`
+// milliseconds, joints alternating in direction. Does not allocate.
+inline void FillSwing(const std::vector<double>& start, double amplitude, int cycles, int k, JointSetPoint& point) {
+  constexpr double kPi = 3.14159265358979;
+  const double period = cycles / 1000.0;
+  const double rate = 2.0 * kPi / period;
+  const double phase = rate * (k / 1000.0);
+  for (std::size_t joint = 0; joint < start.size(); ++joint) {
+    const double a = joint % 2 == 0 ? amplitude : -amplitude;
+    point.q[joint] = start[joint] + a * 0.5 * (1.0 - std::cos(phase));
+    point.dq[joint] = a * 0.5 * std::sin(phase) * rate;
+    point.ddq[joint] = a * 0.5 * std::cos(phase) * rate * rate;
+  }
+}
+
+// The largest difference between entries of `a` and `b` of the same index.
+inline double LargestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  double largest = 0.0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    largest = std::max(largest, std::abs(a[i] - b[i]));
+  }
+  return largest;
 }
 
 }  // namespace examples

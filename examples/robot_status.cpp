@@ -39,35 +39,10 @@ std::vector<zantic::uvo::RobotEvent> AwaitEvents(const zantic::uvo::Robot& robot
   return events;
 }
 
-// A smooth swing of every joint out by kAmplitude and back, over kCycles
-// cycles of 1 ms; joints alternate in direction.
+// A smooth swing of every joint out by kAmplitude [rad] and back, over
+// kCycles cycles of 1 ms.
 constexpr int kCycles = 2000;
 constexpr double kAmplitude = 0.05;
-constexpr double kPi = 3.14159265358979;
-
-struct SetPoint {
-  std::vector<double> q, dq, ddq;
-};
-
-// Fills `point` (sized before the loop) with the set-point of cycle `k`.
-void FillSetPoint(const std::vector<double>& start, int k, SetPoint& point) {
-  const double period = kCycles / 1000.0;
-  const double phase = 2.0 * kPi * (k / 1000.0) / period;
-  for (std::size_t joint = 0; joint < start.size(); ++joint) {
-    const double amplitude = joint % 2 == 0 ? kAmplitude : -kAmplitude;
-    point.q[joint] = start[joint] + amplitude * 0.5 * (1.0 - std::cos(phase));
-    point.dq[joint] = amplitude * 0.5 * std::sin(phase) * 2.0 * kPi / period;
-    point.ddq[joint] = amplitude * 0.5 * std::cos(phase) * std::pow(2.0 * kPi / period, 2);
-  }
-}
-
-double LargestDifference(const std::vector<double>& a, const std::vector<double>& b) {
-  double largest = 0.0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    largest = std::max(largest, std::abs(a[i] - b[i]));
-  }
-  return largest;
-}
 
 template <class Condition>
 bool AwaitCondition(Condition condition, std::chrono::milliseconds patience) {
@@ -81,10 +56,11 @@ bool AwaitCondition(Condition condition, std::chrono::milliseconds patience) {
 // Switches to RT_JOINT_POSITION, streams the swing at 1 kHz, reports how it
 // went and what the robot did, and stops the robot.
 void StreamSmallMotion(zantic::uvo::Robot& robot) {
+  using examples::FillSwing;
+  using examples::LargestDifference;
   using zantic::uvo::Mode;
   const std::vector<double> start = robot.states().q;
-  SetPoint point{start, std::vector<double>(start.size()), std::vector<double>(start.size())};
-  robot.SwitchMode(Mode::RT_JOINT_POSITION);
+  examples::JointSetPoint point(start);
 
   std::atomic<int> sent{0};
   std::atomic<bool> streaming{true};
@@ -97,17 +73,16 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       const int k = sent;
       if (k > 0) {
-        FillSetPoint(start, k - 1, latest);
+        FillSwing(start, kAmplitude, kCycles, k - 1, latest);
         largest_error = std::max(largest_error, LargestDifference(robot.states().q, latest.q));
       }
     }
   });
-  const auto began = std::chrono::steady_clock::now();
-  const examples::LoopReport loop = examples::RunEveryMillisecond([&] {
+  examples::MillisecondLoop loop([&] {
     if (sent == kCycles) {
       return false;
     }
-    FillSetPoint(start, sent, point);
+    FillSwing(start, kAmplitude, kCycles, sent, point);
     try {
       robot.StreamJointPosition(point.q, point.dq, point.ddq);
     } catch (const std::exception& e) {
@@ -117,17 +92,15 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
     ++sent;
     return true;
   });
+  robot.SwitchMode(Mode::RT_JOINT_POSITION);
+  const auto began = std::chrono::steady_clock::now();
+  loop.Run();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   streaming = false;
   watcher.join();
 
-  if (loop.real_time) {
-    std::cout << "Streamed from a Scheduler task at real-time priority.\n";
-  } else {
-    std::cout << "Real-time priority refused (" << loop.refusal
-              << "):\nstreamed from a plain periodic thread instead.\n";
-  }
-  std::cout << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds << " s";
+  std::cout << loop.Describe() << "Sent " << sent << " joint position commands in " << std::setprecision(2) << seconds
+            << " s";
   if (!refusal.empty()) {
     std::cout << ", then the robot refused one: " << refusal;
   }

@@ -21,7 +21,7 @@ void LoadArmDescription(const std::filesystem::path& data_dir, const std::string
                         FileStore& store) {
   const std::filesystem::path package = data_dir / kArmPackage;
   const std::filesystem::path description = package / (std::string(kArmPackage) + ".urdf");
-  store.Put(serial_number + ".urdf", ReadWholeFile(description));
+  store.Put(DescriptionFileName(serial_number), ReadWholeFile(description));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(package)) {
     if (entry.is_regular_file() && entry.path() != description) {
       store.Put(entry.path().lexically_relative(data_dir).generic_string(), ReadWholeFile(entry.path()));

@@ -22,6 +22,7 @@ std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes) {
 
 void FileStore::Put(const std::string& name, std::vector<std::uint8_t> bytes) {
   files_[name] = std::move(bytes);
+  ++revision_;
 }
 
 bool FileStore::Upload(const std::string& name, std::uint32_t crc, std::vector<std::uint8_t> bytes) {

@@ -1,8 +1,8 @@
 #include "zantic/sim/primitive_motion.hpp"
 
 #include <cmath>
-#include <sstream>
 
+#include "zantic/sim/primitive_catalog.hpp"
 #include "zantic/sim/sim_state.hpp"
 
 namespace zantic::sim {
@@ -15,37 +15,30 @@ constexpr double kPi = 3.141592653589793;
 }  // namespace
 
 std::optional<std::vector<double>> MoveJTarget(const std::string& call, int external_axes, int arm_joints) {
-  const std::string head = "MoveJ(";
-  const std::string key = "target = ";
-  if (call.rfind(head, 0) != 0 || external_axes > kExternalSlots || arm_joints > kArmSlots) {
+  const std::optional<PrimitiveCall> parsed = ParsePrimitiveCall(call);
+  if (!parsed || parsed->name != "MoveJ" || external_axes > kExternalSlots || arm_joints > kArmSlots) {
     return std::nullopt;
   }
-  const std::size_t start = call.find(key, head.size());
-  if (start == std::string::npos) {
-    return std::nullopt;
-  }
-  const std::size_t end = call.find_first_of(",)", start);
-  std::istringstream numbers(call.substr(start + key.size(), end - start - key.size()));
-  std::vector<double> degrees;
-  for (double value = 0.0; numbers >> value;) {
-    degrees.push_back(value);
-  }
-  if (!numbers.eof() || degrees.size() != kArmSlots + kExternalSlots) {
+  const auto value = parsed->params.find("target");
+  const auto degrees = value == parsed->params.end() ? std::nullopt : NumbersOf(value->second);
+  if (!degrees || degrees->size() != kArmSlots + kExternalSlots) {
     return std::nullopt;
   }
   std::vector<double> target;
   for (int axis = 0; axis < external_axes; ++axis) {
-    target.push_back(degrees[kArmSlots + axis] / 180.0 * kPi);
+    target.push_back((*degrees)[kArmSlots + axis] / 180.0 * kPi);
   }
   for (int joint = 0; joint < arm_joints; ++joint) {
-    target.push_back(degrees[joint] / 180.0 * kPi);
+    target.push_back((*degrees)[joint] / 180.0 * kPi);
   }
   return target;
 }
 
 void StartPrimitiveMotion(SimState& state, const std::string& call, std::chrono::milliseconds duration) {
   const SimOptions& options = state.options();
-  const auto target = MoveJTarget(call, options.external_axes, options.arm_joints);
+  const bool home = ParsePrimitiveCall(call).value_or(PrimitiveCall{}).name == kHomePrimitive;
+  const auto target = home ? std::vector<double>(options.q_min.size(), 0.0)
+                           : MoveJTarget(call, options.external_axes, options.arm_joints);
   if (!target) {
     return;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "zantic/sim/arm_measures.hpp"
+#include "zantic/sim/primitive_catalog.hpp"
 #include "zantic/sim/primitive_motion.hpp"
 
 namespace zantic::sim {
@@ -226,9 +227,11 @@ std::string ExecutePrimitive(Exchange& x) {
   if (auto refusal = RequireMode(x.state, modes::kNrtPrimitiveExecution); !refusal.empty()) {
     return refusal;
   }
-  if (!x.state.tasks.StartPrimitive(x.text(), x.now)) {
-    return "malformed primitive call";
+  if (auto refusal = CheckPrimitiveCall(x.text()); !refusal.empty()) {
+    return refusal;
   }
+  const KnownPrimitive& primitive = *FindPrimitive(ParsePrimitiveCall(x.text())->name);
+  x.state.tasks.StartPrimitive(primitive.name, primitive.moves, x.now);
   StartPrimitiveMotion(x.state, x.text(), x.state.options().primitive_duration);
   return kDone;
 }
@@ -256,7 +259,7 @@ std::string Pause(Exchange& x) { return PausePlan(x, true); }
 std::string Resume(Exchange& x) { return PausePlan(x, false); }
 
 std::string StopPlan(Exchange& x) {
-  x.state.tasks.Stop();
+  x.state.tasks.Stop(x.now);
   return kDone;
 }
 

@@ -1,5 +1,7 @@
 #include "zantic/sim/samples.hpp"
 
+#include "zantic/sim/arm_poses.hpp"
+
 namespace zantic::sim {
 namespace {
 
@@ -46,8 +48,9 @@ zantic_qel_msgs::msg::AllBasicStreamData ComposeBasicStreamData(const SimState& 
   }
   joints.temperature(std::vector<float>(q.size(), kJointTemperature));
 
-  sample.cartesian_states().tcp_pose(state.tcp_pose);
-  sample.cartesian_states().flange_pose(state.tcp_pose);
+  const ArmPoses poses = PosesOf(state);
+  sample.cartesian_states().tcp_pose(ToFloats(poses.tcp));
+  sample.cartesian_states().flange_pose(ToFloats(poses.flange));
 
   const auto since_epoch = stamp.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
@@ -61,7 +64,7 @@ zantic_qel_msgs::msg::AllExtraStreamData ComposeExtraStreamData(const SimState& 
   zantic_qel_msgs::msg::AllExtraStreamData sample;
   sample.joint_targets().q_d(ToFloats(state.joints.positions()));
   sample.joint_targets().dq_d(ToFloats(state.joints.velocities()));
-  sample.cartesian_targets().tcp_pose_d(state.tcp_pose);
+  sample.cartesian_targets().tcp_pose_d(ToFloats(PosesOf(state).tcp));
   return sample;
 }
 

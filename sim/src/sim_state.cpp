@@ -1,5 +1,8 @@
 #include "zantic/sim/sim_state.hpp"
 
+#include "zantic/sim/arm_description.hpp"
+#include "zantic/sim/arm_poses.hpp"
+
 namespace zantic::sim {
 namespace {
 
@@ -62,8 +65,11 @@ bool SimState::SwitchMode(std::int32_t mode) {
   if (mode < modes::kIdle || mode > modes::kAutoRecovery) {
     return false;
   }
+  if (IsCartesianMode(mode) && !IsCartesianMode(mode_)) {
+    tcp_pose = ToFloats(PosesOf(*this).tcp);
+  }
   mode_ = static_cast<std::int16_t>(mode);
-  tasks.Stop();
+  tasks.Stop(last_step_);
   joints.Coast();
   return true;
 }
@@ -95,6 +101,20 @@ void SimState::ClearDueFault(Clock::time_point now) {
 void SimState::EnterRecovery(const std::vector<double>& positions) {
   status.primary = kPrimaryRecovery;
   joints.Place(positions);
+}
+
+const ArmChain* SimState::arm() const {
+  if (arm_revision_ != descriptions.revision()) {
+    arm_revision_ = descriptions.revision();
+    arm_.reset();
+    if (const auto* file = descriptions.Find(DescriptionFileName(options_.serial_number))) {
+      arm_ = ArmChain::FromUrdf(std::string(file->begin(), file->end()), kFlangeLink);
+    }
+    if (arm_ && arm_->dof() != options_.arm_joints) {
+      arm_.reset();
+    }
+  }
+  return arm_ ? &*arm_ : nullptr;
 }
 
 bool SimState::busy(Clock::time_point now) const { return busy_override.value_or(tasks.busy(now)); }

@@ -50,14 +50,9 @@ bool TaskRunner::StartPlan(const std::string& name, Clock::time_point now) {
   return true;
 }
 
-bool TaskRunner::StartPrimitive(const std::string& call, Clock::time_point now) {
-  const std::size_t open = call.find('(');
-  if (open == 0 || open == std::string::npos || call.back() != ')') {
-    return false;
-  }
-  last_primitive_ = call.substr(0, open);
-  Start(Kind::kPrimitive, last_primitive_, now);
-  return true;
+void TaskRunner::StartPrimitive(const std::string& name, bool moves, Clock::time_point now) {
+  Start(Kind::kPrimitive, name, now);
+  primitive_moves_ = moves;
 }
 
 bool TaskRunner::Pause(bool pause, Clock::time_point now) {
@@ -74,9 +69,9 @@ bool TaskRunner::Pause(bool pause, Clock::time_point now) {
   return true;
 }
 
-void TaskRunner::Stop() {
-  if (task_) {
-    task_->stopped = true;
+void TaskRunner::Stop(Clock::time_point now) {
+  if (task_ && !task_->stopped_at) {
+    task_->stopped_at = now;
   }
   waiting_at_breakpoint_ = false;
 }
@@ -95,7 +90,7 @@ std::chrono::nanoseconds TaskRunner::Elapsed(const Task& task, Clock::time_point
 }
 
 bool TaskRunner::Running(Clock::time_point now) const {
-  return task_ && !task_->stopped && Elapsed(*task_, now) < task_->duration;
+  return task_ && !task_->stopped_at && Elapsed(*task_, now) < task_->duration;
 }
 
 bool TaskRunner::busy(Clock::time_point now) const { return Running(now); }
@@ -114,14 +109,18 @@ std::vector<std::string> TaskRunner::PlanInfo(Clock::time_point now, double velo
 }
 
 std::vector<std::string> TaskRunner::PrimitiveStates(Clock::time_point now) const {
-  if (last_primitive_.empty()) {
+  if (!primitive_moves_) {
     return {};
   }
   const bool primitive = task_ && task_->kind == Kind::kPrimitive;
-  const bool running = primitive && Running(now);
-  const auto elapsed = primitive ? Elapsed(*task_, now) : std::chrono::nanoseconds(0);
-  const std::string reached = reached_target_override_.value_or(running ? "0" : "1");
-  return {"reachedTarget = " + reached, "timePeriod = " + Seconds(elapsed)};
+  const auto elapsed = primitive ? Elapsed(*task_, task_->stopped_at.value_or(now)) : std::chrono::nanoseconds(0);
+  std::vector<std::string> states;
+  if (*primitive_moves_) {
+    const bool reached = !primitive || elapsed >= task_->duration;
+    states.push_back("reachedTarget = " + reached_target_override_.value_or(reached ? "1" : "0"));
+  }
+  states.push_back("timePeriod = " + Seconds(elapsed));
+  return states;
 }
 
 }  // namespace zantic::sim

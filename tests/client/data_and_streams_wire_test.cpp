@@ -91,7 +91,10 @@ TEST_F(StreamsOverWire, RobotStatesActionsAndStatusWordsFollowTheStreams) {
   ASSERT_TRUE(WaitUntil([&] { return stream.states().q.size() == 7; }));
   const uvo::RobotStates states = stream.states();
   EXPECT_EQ(states.dq.size(), 7U);
-  EXPECT_EQ(states.tcp_pose[3], 1.0) << "the simulated TCP has the identity orientation";
+  EXPECT_EQ(states.tcp_pose, states.flange_pose) << "with the built-in tool the TCP is the flange";
+  EXPECT_NEAR(states.tcp_pose[3] * states.tcp_pose[3] + states.tcp_pose[4] * states.tcp_pose[4] +
+                  states.tcp_pose[5] * states.tcp_pose[5] + states.tcp_pose[6] * states.tcp_pose[6],
+              1.0, 1e-6);
   EXPECT_EQ(states.ext_wrench_in_world, states.ext_wrench_in_tcp);
   ASSERT_TRUE(WaitUntil([&] { return stream.actions().q_d.size() == 7; }));
 

@@ -38,6 +38,7 @@
 #include "sim_robot_suite.hpp"
 #include "wait_until.hpp"
 #include "zantic/sim/arm_measures.hpp"
+#include "zantic/sim/arm_poses.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/model.hpp"
 #include "zantic/uvo/robot.hpp"
@@ -267,6 +268,36 @@ TEST_F(ModelAgainstSim, AMountedToolWithATurnedTcpIsAttachedAtTheTcp) {
                                         angular.transpose() * inertia_world * angular;
   EXPECT_LT(LargestDifference(model_->M(), expected_mass), 1e-5);
   EXPECT_EQ(model_->J("flange"), without_tool.flange_jacobian);
+}
+
+TEST_F(ModelAgainstSim, TheRobotReportsTheFlangeAndTcpOfTheModelAtItsJoints) {
+  MountTool(RotatedProbe());
+  const std::vector<double> zeros(7, 0.0);
+  const std::vector<std::vector<double>> postures{
+      zeros, {0.3, -0.5, 0.4, -1.4, 0.2, 1.1, -0.3}, {-2.5, 2.0, -2.7, 2.5, -2.9, 4.0, 2.9}};
+  for (const std::vector<double>& q : postures) {
+    SCOPED_TRACE(q[0]);
+    sim::ArmPoses computed;
+    sim_->WithState([&](sim::SimState& state) {
+      state.joints.Place(q);
+      computed = sim::PosesOf(state);
+    });
+    model_->Update(q, zeros);
+    const Eigen::Matrix4d flange = model_->T("flange").matrix();
+    const Eigen::Matrix4d tcp = model_->T("tool").matrix();
+    // The robot's own double-precision flange pose agrees with the model built
+    // from the description it serves; the TCP as far as the tool's offset,
+    // which the robot keeps in 32-bit reals, allows.
+    EXPECT_LT(LargestDifference(sim::TransformOf(computed.flange).matrix(), flange), 1e-9);
+    EXPECT_LT(LargestDifference(sim::TransformOf(computed.tcp).matrix(), tcp), 1e-6);
+    // Both travel as 32-bit reals.
+    EXPECT_TRUE(test::WaitUntil([&] {
+      const RobotStates states = robot_->states();
+      return LargestDifference(sim::TransformOf(states.flange_pose).matrix(), flange) < 1e-6 &&
+             LargestDifference(sim::TransformOf(states.tcp_pose).matrix(), tcp) < 1e-6;
+    }));
+  }
+  sim_->WithState([&](sim::SimState& state) { state.joints.Place(zeros); });
 }
 
 TEST_F(ModelAgainstSim, ADescriptionWithAJointTooManyLeavesTheModelAsItWas) {

@@ -9,8 +9,9 @@
 #   refuses a malformed serial number through the installed library;
 # - when the simulator is installed, the installed runner starts it (with the
 #   simulator options given to it) and the consumer program, which constructs
-#   a Robot and connects. Only this step creates DDS participants, inside the
-#   runner's private network namespace.
+#   a Robot and connects; then again with the control loop example, which
+#   streams its motion and stops the robot. Only these steps create DDS
+#   participants, inside the runner's private network namespace.
 #   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D VERSION=... [-D CXX_FLAGS=...]
 #         -P installed_package_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -94,7 +95,8 @@ endif()
 
 run_step("configure the examples against the package" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${examples}
          -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
-run_step("build the examples against the package" ${CMAKE_COMMAND} --build ${examples} --target robot_status)
+run_step("build the examples against the package" ${CMAKE_COMMAND} --build ${examples}
+         --target robot_status joint_position_loop)
 execute_process(COMMAND ${examples}/robot_status "not a serial number"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 set(expected "[zantic::uvo::Robot] Format of the provided robot serial number [not a serial number] is invalid")
@@ -117,5 +119,14 @@ if(EXISTS ${prefix}/bin/zantic-uvo-sim)
                "zantic-uvo-sim: robot Varno10-PKG0042 ready on rt/zantic_uvo/rt_states/Varno10_PKG0042")
   require_text("the run against the installed simulator" "${output}" "Connected to Varno10-PKG0042, a Varno10 with 7 joints")
   require_text("the run against the installed simulator" "${output}" "zantic-uvo-sim: stopping after")
+
+  execute_process(COMMAND ${prefix}/bin/zantic-uvo-run-with-sim -- ${examples}/joint_position_loop
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the control loop example failed against the installed simulator (${result}):\n"
+                        "${output}\n${errors}")
+  endif()
+  require_text("the control loop example" "${output}" "Sent 2000 joint position commands at 1 kHz.")
+  require_text("the control loop example" "${output}" "Stopped: control mode IDLE")
 endif()
 message(STATUS "the installed package builds, runs and meets the installed simulator")

@@ -34,30 +34,44 @@ TEST_F(RobotPrimitivesTest, PrimitiveRequestsListTheParametersInNameOrder) {
   target.position = {0.5, 0, 0.25};
   target.orientation = {180, 0, 0};
   target.ref_frame = {"WORLD", "WORLD"};
+  JPos posture;
+  posture.q_m = {10, -20.5, 0.1234567, 0, 0, 0, 0};
+  const std::string refused = "[zantic::uvo::Robot::ExecutePrimitive] Failed to deliver the request";
+  // The robot refuses what it does not know (MoveL, a parameter speed)
+  // once it has received it; what matters here is the text it received.
   const struct {
     std::string name;
     Params params;
     std::string request;
+    std::string refusal;
   } cases[] = {
-      {"Home", {}, "Home()"},
-      {"MoveL", {{"b", 1}, {"a", 2.5}}, "MoveL(a = 2.5, b = 1)"},
+      {"Home", {}, "Home()", ""},
+      {"MoveL", {{"b", 1}, {"a", 2.5}}, "MoveL(a = 2.5, b = 1)", "no primitive named MoveL"},
       {"MoveL",
        {{"vel", 0.1234567}, {"target", target}},
-       "MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD, vel = 0.123457)"},
+       "MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD, vel = 0.123457)", "no primitive named MoveL"},
+      {"MoveJ", {{"target", posture}}, "MoveJ(target = 10 -20.5 0.123457 0 0 0 0 0 0 0 0 0 0)", ""},
+      {"MoveJ", {{"target", posture}, {"speed", 1}}, "MoveJ(speed = 1, target = 10 -20.5 0.123457 0 0 0 0 0 0 0 0 0 0)",
+       "MoveJ has no parameter speed"},
+      {"caliJointStaticTorqueChannelOffset", {{"waitTime", 5.0}}, "caliJointStaticTorqueChannelOffset(waitTime = 5)",
+       ""},
   };
   for (const auto& c : cases) {
-    robot_->ExecutePrimitive(c.name, c.params, false);
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { robot_->ExecutePrimitive(c.name, c.params, false); }),
+              c.refusal.empty() ? "no exception" : refused)
+        << c.request;
     ASSERT_FALSE(Requests(21).empty());
     EXPECT_EQ(Requests(21).back().text, c.request);
-    EXPECT_EQ(Requests(21).back().refusal, "");
+    EXPECT_EQ(Requests(21).back().refusal, c.refusal);
   }
 }
 
 TEST_F(RobotPrimitivesTest, TenThousandCharactersAreSentAndOneMoreIsRefused) {
   EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
-  // "P(s = " + value + ")" is 7 characters longer than the value.
+  // "P(s = " + value + ")" is 7 characters longer than the value. The robot
+  // knows no primitive P: it refuses the request it has received.
   const std::string fits(10000 - 7, 'x');
-  robot_->ExecutePrimitive("P", {{"s", fits}}, false);
+  EXPECT_THROW(robot_->ExecutePrimitive("P", {{"s", fits}}, false), std::runtime_error);
   ASSERT_EQ(Requests(21).size(), 1U);
   EXPECT_EQ(Requests(21)[0].text, "P(s = " + fits + ")");
 
@@ -148,7 +162,7 @@ TEST_F(RobotPrimitivesTest, ARunningPrimitiveReportsItsStates) {
 
 TEST_F(RobotPrimitivesTest, CorruptedStatesAreAskedForAgainUpToFiveTimes) {
   EnterMode(Mode::NRT_PRIMITIVE_EXECUTION);
-  robot_->ExecutePrimitive("Home", {}, false);
+  robot_->ExecutePrimitive("MoveJ", {{"target", JPos{}}}, false);
   auto& faults = sim_->faults(sim::Service::kQel);
 
   faults.SpoilNext(kPrimitiveStates, sim::MalformedReply::kEmptyEntry, 4);

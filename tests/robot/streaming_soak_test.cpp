@@ -1,5 +1,5 @@
 // Ten seconds of joint positions streamed at 1 kHz from a Scheduler task (a
-// plain periodic thread where the process may not use real-time priority),
+// plain periodic loop where the process may not use real-time priority),
 // with the loop of the examples:
 // the simulated robot receives every count in order, none twice; the writer
 // refuses none. Commands travel best effort, so a few may be lost; the test
@@ -33,7 +33,6 @@ class StreamingSoak : public test::SimRobotSuite {
 };
 
 TEST_F(StreamingSoak, EveryCountArrivesOnceAndInOrder) {
-  robot_->SwitchMode(Mode::RT_JOINT_POSITION);
   const std::vector<double> start = robot_->states().q;
   ASSERT_EQ(start.size(), 7U);
   std::vector<double> positions = start;
@@ -43,7 +42,7 @@ TEST_F(StreamingSoak, EveryCountArrivesOnceAndInOrder) {
 
   int sent = 0;
   int failures = 0;
-  const examples::LoopReport loop = examples::RunEveryMillisecond([&] {
+  examples::MillisecondLoop loop([&] {
     if (sent == kCommands) {
       return false;
     }
@@ -56,6 +55,8 @@ TEST_F(StreamingSoak, EveryCountArrivesOnceAndInOrder) {
     ++sent;
     return true;
   });
+  robot_->SwitchMode(Mode::RT_JOINT_POSITION);
+  loop.Run();
   ASSERT_EQ(failures, 0);
 
   // Let the last commands arrive.
@@ -76,7 +77,7 @@ TEST_F(StreamingSoak, EveryCountArrivesOnceAndInOrder) {
   EXPECT_GE(counts.front(), 1);
   EXPECT_LE(counts.back(), kCommands);
   const auto lost = static_cast<std::size_t>(kCommands) - counts.size();
-  const std::string source = loop.real_time ? "Scheduler task" : "plain thread (" + loop.refusal + ")";
+  const std::string source = loop.real_time() ? "Scheduler task" : "plain loop (" + loop.refusal() + ")";
   std::printf("%s: %d commands sent, %zu received, %zu never arrived\n", source.c_str(), kCommands, counts.size(),
               lost);
   EXPECT_LE(lost, static_cast<std::size_t>(kCommands / 1000));

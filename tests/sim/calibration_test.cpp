@@ -97,6 +97,47 @@ TEST_F(SimCalibrationTest, MoveJTravelsToItsTargetAndReportsItReachedAsTheMotion
   }
 }
 
+TEST_F(SimCalibrationTest, HomeTravelsToTheHomePostureAndReportsItReached) {
+  ASSERT_TRUE(Ask(MakeRequest(7, {8})).success());
+  state_.joints.Place({0.5, -0.4, 0.3, -0.2, 0.1, 0.6, -0.7});
+  ASSERT_TRUE(Ask(TextRequest(21, "Home()")).success()) << refusal_;
+  StepThrough(2ms, options_.primitive_duration / 2);
+  EXPECT_TRUE(state_.joints.travelling());
+  EXPECT_EQ(ReachedTarget(options_.primitive_duration / 2), "reachedTarget = 0");
+  StepThrough(options_.primitive_duration / 2 + 2ms, options_.primitive_duration + 4ms);
+  EXPECT_EQ(ReachedTarget(options_.primitive_duration + 4ms), "reachedTarget = 1");
+  for (const double position : state_.joints.positions()) {
+    EXPECT_NEAR(position, 0.0, 1e-9);
+  }
+}
+
+TEST_F(SimCalibrationTest, AMoveJCutShortDoesNotReportItsTargetReached) {
+  const std::string call = "MoveJ(target = 40 0 0 0 0 0 0 0 0 0 0 0 0)";
+  const auto half = options_.primitive_duration / 2;
+  const auto later = 4 * options_.primitive_duration;
+  const struct {
+    const char* what;
+    std::chrono::milliseconds run_for;
+    bool by_mode_change;
+    std::string reported;
+  } cases[] = {
+      {"stopped halfway", half, false, "reachedTarget = 0"},
+      {"mode changed halfway", half, true, "reachedTarget = 0"},
+      {"mode changed once arrived", options_.primitive_duration + 10ms, true, "reachedTarget = 1"},
+  };
+  auto begin = 0ms;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Ask(MakeRequest(7, {8}), begin).success()) << c.what;
+    ASSERT_TRUE(Ask(TextRequest(21, call), begin).success()) << c.what;
+    StepThrough(begin + 2ms, begin + c.run_for);
+    Ask(c.by_mode_change ? MakeRequest(7, {1}) : MakeRequest(26), begin + c.run_for);
+    EXPECT_EQ(ReachedTarget(begin + later), c.reported) << c.what;
+    EXPECT_FALSE(state_.busy(start_ + begin + later)) << c.what;
+    begin += 2 * later;
+    state_.Step(start_ + begin);
+  }
+}
+
 TEST_F(SimCalibrationTest, TheTorqueCalibrationPrimitiveKeepsTheRobotBusyWithoutMovingIt) {
   ASSERT_TRUE(Ask(MakeRequest(7, {8})).success());
   const std::vector<double> before = state_.joints.positions();

@@ -57,7 +57,7 @@ TEST_F(SimDataServiceTest, PlanInformationHasEightTextsWithNumbersWhereExpected)
 TEST_F(SimDataServiceTest, PrimitiveStatesReportTheTargetReachedOnceThePrimitiveEnds) {
   EXPECT_TRUE(Ask(2).string_values().empty());
   state_.SwitchMode(modes::kNrtPrimitiveExecution);
-  state_.tasks.StartPrimitive("MoveJ(target = 0 0 0 0 0 0 0 0 0 0 0 0 0)", start_);
+  state_.tasks.StartPrimitive("MoveJ", true, start_);
   EXPECT_EQ(Ask(2, 100ms).string_values().front(), "reachedTarget = 0");
   EXPECT_EQ(Ask(2, 600ms).string_values().front(), "reachedTarget = 1");
 }

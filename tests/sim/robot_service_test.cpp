@@ -5,6 +5,7 @@
 #include "uvo_request.hpp"
 #include "zantic/sim/arm_description.hpp"
 #include "zantic/sim/arm_measures.hpp"
+#include "zantic/sim/data_service.hpp"
 #include "zantic/sim/robot_service.hpp"
 #include "zantic/sim/sim_options.hpp"
 
@@ -142,12 +143,53 @@ TEST_F(SimRobotServiceTest, StopPlanAndModeSwitchEndTheBusySpell) {
   EXPECT_FALSE(state_.busy(start_ + 50ms));
 }
 
-TEST_F(SimRobotServiceTest, PrimitivesNeedPrimitiveModeAndACallText) {
-  EXPECT_FALSE(Ask(MakeRequest(21, {}, {}, {}, "MoveJ(target = 0 0 0)")).success());
+TEST_F(SimRobotServiceTest, PrimitivesNeedPrimitiveModeAndACallTheRobotKnows) {
+  const std::string zeros = "0 0 0 0 0 0 0 0 0 0 0 0 0";
+  EXPECT_FALSE(Ask(MakeRequest(21, {}, {}, {}, "MoveJ(target = " + zeros + ")")).success());
   Ask(MakeRequest(7, {8}));
-  EXPECT_FALSE(Ask(MakeRequest(21, {}, {}, {}, "MoveJ")).success());
-  EXPECT_TRUE(Ask(MakeRequest(21, {}, {}, {}, "MoveJ(target = 0 0 0)")).success());
-  EXPECT_TRUE(state_.busy(start_ + 10ms));
+  ASSERT_FALSE(Ask(MakeRequest(21, {}, {}, {}, "MoveJ(target = 0 0 0)")).success());
+  zantic_qel_msgs::msg::RPCRequest states_request;
+  states_request.cmd_id(2);
+  zantic_qel_msgs::msg::RPCReply states;
+  AnswerDataService(state_, states_request, states, start_ + 1s);
+  EXPECT_TRUE(states.string_values().empty()) << "a refused primitive reports no states";
+
+  const struct {
+    std::string call;
+    bool accepted;
+  } cases[] = {
+      {"MoveJ(target = " + zeros + ")", true},
+      {"MoveJ(target = 10 -20.5 1e1 0 0 0 0 0 0 0 0 0 0)", true},
+      {"caliJointStaticTorqueChannelOffset(waitTime = 5)", true},
+      {"caliJointStaticTorqueChannelOffset(waitTime = 0.5)", true},
+      {"MoveJ", false},
+      {"MoveJ()", false},
+      {"MoveJ(target = 0 0 0)", false},
+      {"MoveJ(target = " + zeros + " 0)", false},
+      {"MoveJ(target = 0 0 0 0 0 0 0 0 0 0 0 0 x)", false},
+      {"MoveJ(target = WORLD)", false},
+      {"MoveJ(target)", false},
+      {"MoveJ(target = " + zeros + ", speed = 1)", false},
+      {"MoveJ(target = " + zeros + ", target = " + zeros + ")", false},
+      {"caliJointStaticTorqueChannelOffset()", false},
+      {"caliJointStaticTorqueChannelOffset(waitTime = 1 2)", false},
+      {"Home()", true},
+      {"Home(target = " + zeros + ")", false},
+      {"home()", false},
+      {"MoveL(target = 0.5 0 0.25 180 0 0 WORLD WORLD)", false},
+  };
+  for (const auto& c : cases) {
+    state_.tasks.Stop(start_);
+    state_.joints.Halt();
+    const std::vector<double> before = state_.joints.positions();
+    EXPECT_EQ(Ask(MakeRequest(21, {}, {}, {}, c.call)).success(), c.accepted) << c.call << ": " << refusal_;
+    EXPECT_EQ(state_.busy(start_ + 10ms), c.accepted) << c.call;
+    if (!c.accepted) {
+      EXPECT_FALSE(refusal_.empty()) << c.call;
+      EXPECT_FALSE(state_.joints.travelling()) << c.call;
+      EXPECT_EQ(state_.joints.positions(), before) << c.call;
+    }
+  }
 }
 
 TEST_F(SimRobotServiceTest, ToolsKeepFlangeAndFollowTheActiveOne) {

@@ -10,6 +10,11 @@ namespace zantic::sim {
 /// Folder of the generic 7-joint arm below the data folder; it is also the
 /// package name through which the description refers to its meshes.
 inline constexpr const char* kArmPackage = "generic_arm7";
+/// The description's link at which a tool is mounted.
+inline constexpr const char* kFlangeLink = "flange";
+
+/// Name under which the robot serves its description: `<serial_number>.urdf`.
+inline std::string DescriptionFileName(const std::string& serial_number) { return serial_number + ".urdf"; }
 
 /// Fills `store` with the arm description of `data_dir`: the description file
 /// kArmPackage/kArmPackage.urdf under the name `<serial_number>.urdf`, and

@@ -23,9 +23,13 @@ class FileStore {
   const std::vector<std::uint8_t>* Find(const std::string& name) const;
   /// All names in ascending byte order.
   std::vector<std::string> Names() const;
+  /// A count that grows with every file stored, so that a reader of a file
+  /// can tell whether it may have changed.
+  std::uint64_t revision() const { return revision_; }
 
  private:
   std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace zantic::sim

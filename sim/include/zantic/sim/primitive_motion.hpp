@@ -17,7 +17,8 @@ class SimState;
 std::optional<std::vector<double>> MoveJTarget(const std::string& call, int external_axes, int arm_joints);
 
 /// Lets the joints carry out the primitive `call` that has just started: a
-/// MoveJ travels to its target so that every joint arrives as the primitive
+/// MoveJ travels to its target, and Home to the home posture (every joint at
+/// 0 rad, within its limits), so that every joint arrives as the primitive
 /// ends (`duration` after its start), when it reports "reachedTarget = 1".
 /// Other primitives do not move the joints.
 void StartPrimitiveMotion(SimState& state, const std::string& call, std::chrono::milliseconds duration);

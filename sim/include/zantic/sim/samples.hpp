@@ -23,7 +23,7 @@ uvo_msgs::msg::RealtimeStates ComposeRealtimeStates(const SimState& state, SimSt
 
 /// The basic stream data sample of `state`, stamped with `stamp`: the status
 /// words, the joint states (link and motor side alike, one entry per joint),
-/// the TCP and flange poses.
+/// the TCP and flange poses (PosesOf).
 zantic_qel_msgs::msg::AllBasicStreamData ComposeBasicStreamData(const SimState& state,
                                                                 std::chrono::system_clock::time_point stamp);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "zantic/sim/arm_chain.hpp"
 #include "zantic/sim/device_set.hpp"
 #include "zantic/sim/file_store.hpp"
 #include "zantic/sim/global_variables.hpp"
@@ -81,8 +82,9 @@ class SimState {
   /// Advances the joints and the gripper to `now`, and lets an armed task
   /// fault strike (see task_fault).
   void Step(Clock::time_point now);
-  /// Switches the control mode; ends tasks, travel and torque control, and
-  /// lets a moving arm slow down to rest over a few hundred milliseconds.
+  /// Switches the control mode; ends tasks (as of the last Step), travel and
+  /// torque control, and lets a moving arm slow down to rest over a few
+  /// hundred milliseconds.
   /// False for a number outside 1 to 12.
   bool SwitchMode(std::int32_t mode);
   /// Enables the robot; false while the E-stop is engaged.
@@ -100,13 +102,20 @@ class SimState {
   const SimOptions& options() const { return options_; }
   /// The current control mode (1 to 12).
   std::int16_t mode() const { return mode_; }
+  /// The arm's chain from the root of the description it serves
+  /// ("<serial number>.urdf" of `descriptions`) to its flange link, read
+  /// again whenever `descriptions` changes; null when the description cannot
+  /// be read, has no flange link or not the arm's joint count.
+  const ArmChain* arm() const;
 
   StatusWords status;
   /// Set by a test to force the busy flag; empty to follow the tasks.
   std::optional<bool> busy_override;
   /// The robot's count of real-time commands that arrived too late.
   std::int64_t timeliness_failures = 0;
-  /// The TCP pose followed in the Cartesian modes: x, y, z, qw, qx, qy, qz.
+  /// The TCP pose commanded in the Cartesian modes (x, y, z, qw, qx, qy,
+  /// qz), where the TCP was when the robot entered one of them; also the
+  /// TCP of an arm whose description cannot be read (see PosesOf).
   std::array<float, 7> tcp_pose{0.5F, 0.0F, 0.4F, 1.0F, 0.0F, 0.0F, 0.0F};
 
   /// The joints, one per external axis and arm joint, external axes first.
@@ -154,6 +163,9 @@ class SimState {
   Clock::time_point last_step_;
   // When a requested fault clearing takes effect.
   std::optional<Clock::time_point> fault_clears_at_;
+  // The chain read from `descriptions` at revision `arm_revision_`.
+  mutable std::optional<std::uint64_t> arm_revision_;
+  mutable std::optional<ArmChain> arm_;
 };
 
 }  // namespace zantic::sim

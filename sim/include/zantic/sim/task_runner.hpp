@@ -26,13 +26,13 @@ class TaskRunner {
 
   /// Starts the stored plan `name`; false when there is no such plan.
   bool StartPlan(const std::string& name, Clock::time_point now);
-  /// Starts the primitive written as `call` ("MoveJ(target = ...)"); false
-  /// when the text does not name one.
-  bool StartPrimitive(const std::string& call, Clock::time_point now);
+  /// Starts the primitive `name`; one that `moves` reports whether it has
+  /// reached its target among its states.
+  void StartPrimitive(const std::string& name, bool moves, Clock::time_point now);
   /// Holds or continues the running task; false when none runs.
   bool Pause(bool pause, Clock::time_point now);
-  /// Ends the running task at once.
-  void Stop();
+  /// Ends the running task at `now`.
+  void Stop(Clock::time_point now);
   /// While enabled, a plan waits at its first breakpoint until stepped.
   void SetBreakpointMode(bool enabled) { breakpoint_mode_ = enabled; }
   /// Releases a task waiting at a breakpoint; false when none waits.
@@ -49,8 +49,11 @@ class TaskRunner {
   /// place of 0 or 1, as a faulty robot might ("nan"); empty to follow the
   /// task.
   void ReportReachedTarget(std::optional<std::string> value) { reached_target_override_ = std::move(value); }
-  /// The running or last primitive's states as "name = value" texts; empty
-  /// before the first primitive.
+  /// The running or last primitive's states as "name = value" texts: for a
+  /// primitive that moves "reachedTarget" (1 once it has run its time, 0
+  /// while it runs or when it was stopped or held before), then for all
+  /// "timePeriod" (seconds it has run, up to its stop); empty before the
+  /// first primitive.
   std::vector<std::string> PrimitiveStates(Clock::time_point now) const;
 
  private:
@@ -62,7 +65,7 @@ class TaskRunner {
     std::chrono::milliseconds duration{0};
     std::chrono::nanoseconds paused_total{0};
     std::optional<Clock::time_point> paused_at;
-    bool stopped = false;
+    std::optional<Clock::time_point> stopped_at;
   };
 
   void Start(Kind kind, std::string name, Clock::time_point now);
@@ -72,7 +75,8 @@ class TaskRunner {
   std::chrono::milliseconds plan_duration_;
   std::chrono::milliseconds primitive_duration_;
   std::optional<Task> task_;
-  std::string last_primitive_;
+  // Whether the last primitive moves; empty before the first.
+  std::optional<bool> primitive_moves_;
   bool breakpoint_mode_ = false;
   bool waiting_at_breakpoint_ = false;
   std::optional<std::string> reached_target_override_;
