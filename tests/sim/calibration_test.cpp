@@ -211,7 +211,7 @@ TEST_F(SimCalibrationTest, EachKindOfStrikeLeavesItsMarkOnTheStatusAndMode) {
   for (const auto& c : cases) {
     SimState state(options_, start_);
     state.SwitchMode(modes::kNrtPrimitiveExecution);
-    ASSERT_TRUE(state.tasks.StartPrimitive("caliJointStaticTorqueChannelOffset(waitTime = 5)", start_));
+    state.tasks.StartPrimitive("caliJointStaticTorqueChannelOffset", false, start_);
     state.task_fault.Arm(100ms, c.kind);
     for (auto t = 2ms; t <= 102ms; t += 2ms) {
       state.Step(start_ + t);
