@@ -36,7 +36,12 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   bool verbose() const { return verbose_; }
   bool lite() const { return lite_; }
 
-  // The operational status that the latest status record gives.
+  // Whether the connection monitor reports the robot lost: its real-time
+  // states stopped arriving. Never for a lite instance, which does not watch
+  // the connection.
+  bool lost() const;
+  // The operational status that the latest status record gives, UNKNOWN
+  // while the robot is lost.
   OperationalStatus operational_status() const;
   // The control mode of the latest real-time states sample.
   Mode mode() const;

@@ -130,11 +130,15 @@ class ZANTIC_UVO_API Robot {
   [[nodiscard]] bool stopped() const;
 
   /// Whether the robot accepts motion commands: operational_status() is
-  /// READY or IN_REDUCED_STATE.
+  /// READY or IN_REDUCED_STATE. False while the robot is lost (see
+  /// operational_status()).
   [[nodiscard]] bool operational() const;
 
   /// The robot's operational status, derived from its latest safety state,
-  /// operation state and E-stop flag.
+  /// operation state and E-stop flag. While the robot is lost (connected()
+  /// false on an instance that is not lite), UNKNOWN ("Unknown status")
+  /// whatever the last sample said, so that every command that requires an
+  /// operational robot refuses; the live status returns with the connection.
   [[nodiscard]] OperationalStatus operational_status() const;
 
   /// Whether the robot is busy executing a command.
