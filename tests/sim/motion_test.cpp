@@ -172,6 +172,17 @@ TEST_F(SimMotionFollowingTest, NonRealtimeTargetsAreApproachedAtTheirSpeed) {
   EXPECT_GT(sample.joint_states().dtheta()[0], 0.0F) << "a moving arm reports motor velocities";
 }
 
+TEST_F(SimMotionFollowingTest, ABlockedJointStaysOutsideDuringTheRecovery) {
+  const auto now = SimState::Clock::now();
+  state_.EnterRecovery({3.0, -3.0, 0, 0, 0, 0, 0});
+  state_.recovery_blocked_joint = 0;
+  state_.SwitchMode(modes::kAutoRecovery);
+  ASSERT_TRUE(FollowMotionCommand(state_, JointCommand(modes::kAutoRecovery, 0.0F)));
+  state_.Step(now + 5s);
+  EXPECT_EQ(state_.joints.positions()[0], 3.0);
+  EXPECT_EQ(state_.joints.positions()[1], 0.0) << "the other joints recover";
+}
+
 TEST_F(SimMotionFollowingTest, CartesianModesMoveTheTcp) {
   state_.SwitchMode(modes::kRtCartesianMotionForce);
   uvo_msgs::msg::MotionCommands command = JointCommand(modes::kRtCartesianMotionForce, 0.0F);
