@@ -34,8 +34,9 @@ constexpr int kIdleMode = static_cast<int>(Mode::IDLE);
 constexpr int kStopCheckIntervalMs = 10;
 constexpr int kStopWaitLimitMs = 700;
 // How long a switch waits for the robot's real-time states to report the new
-// mode, which they do within a few cycles of the reply.
-constexpr int kModeReportWaitLimitMs = 1000;
+// mode, which they do within a few cycles of the reply, and how often it looks.
+constexpr auto kModeReportWaitLimit = 1s;
+constexpr auto kModeReportCheckInterval = 1ms;
 // The rest wait of the automatic recovery: a check every 500 ms.
 constexpr auto kRecoveryCheckInterval = 500ms;
 
@@ -85,16 +86,19 @@ void Robot::Impl::SwitchMode(Mode mode) {
     throw std::runtime_error(
         uvo_impl::Tagged(kSwitchModeScope, "Failed to switch control mode to [" + ModeName(requested) + "]"));
   }
-  AwaitReportedMode(requested);
+  // Reset before the robot reports the new mode, so that a command streamed
+  // by another thread in the new mode is counted from 1.
   client_->motion_commands_pub.ResetCommands();
+  AwaitReportedMode(requested);
   if (verbose_) {
     Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot] Control mode switched to [{}]", ModeName(requested));
   }
 }
 
 void Robot::Impl::AwaitReportedMode(int mode) const {
-  for (int waited_ms = 0; client_->rt_states_sub.mode() != mode && waited_ms < kModeReportWaitLimitMs; ++waited_ms) {
-    Pause(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + kModeReportWaitLimit;
+  while (client_->rt_states_sub.mode() != mode && !lost() && std::chrono::steady_clock::now() < deadline) {
+    Pause(kModeReportCheckInterval);
   }
 }
 

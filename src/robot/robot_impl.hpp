@@ -66,15 +66,17 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   // Control modes (control_modes.cpp).
   //
   // Switches to `mode`, through IDLE with a wait of up to 700 ms for the arm
-  // to stop, and resets the motion commands.
+  // to stop, resets the motion commands and waits for the robot to report
+  // the new mode.
   void SwitchMode(Mode mode);
   // Brings joints outside their limits back inside them while the robot is
   // in its recovery state, and waits until the arm rests.
   void RunAutoRecovery();
 
  private:
-  // Waits, up to one second, until the real-time states report control mode
-  // `mode`, so that a command made right after a switch sees the new mode.
+  // Waits until the real-time states report control mode `mode`, so that a
+  // command made right after a switch sees the new mode: at most one second
+  // by the steady clock, and no longer once the robot is lost.
   void AwaitReportedMode(int mode) const;
   // Asks the robot for its information and completes it for the robot's model.
   void InitRobotInfo(const std::string& serial_number);

@@ -1,10 +1,15 @@
 // Control modes of a Robot against the simulated robot: the requests that
 // SwitchMode, Stop and RunAutoRecovery send, their checks and their waits.
+#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "message_of.hpp"
@@ -21,6 +26,33 @@ constexpr std::uint16_t kSwitchModeCmd = 7;
 
 class ControlModes : public test::SimRobotSuite {
  protected:
+  void TearDown() override {
+    sim_->WithState([](sim::SimState& state) { state.mode_start_delay = 0ms; });
+    SimRobotSuite::TearDown();
+  }
+
+  // The first motion command in control mode `mode` among those received after
+  // the first `received` ones; empty when none arrives.
+  static std::optional<uvo_msgs::msg::MotionCommands> FirstCommandInModeAfter(std::uint64_t received,
+                                                                               std::int32_t mode) {
+    std::optional<uvo_msgs::msg::MotionCommands> first;
+    sim_->log().WaitFor(
+        [&](const sim::Activity& activity) {
+          const std::uint64_t fresh = activity.total_motion_commands - received;
+          const auto kept = static_cast<std::uint64_t>(activity.motion_commands.size());
+          for (auto it = activity.motion_commands.end() - static_cast<std::ptrdiff_t>(std::min(fresh, kept));
+               it != activity.motion_commands.end(); ++it) {
+            if (it->mode() == mode) {
+              first = *it;
+              return true;
+            }
+          }
+          return false;
+        },
+        std::chrono::seconds(10));
+    return first;
+  }
+
   // The modes requested since `before` requests of command 7.
   static std::vector<std::int32_t> ModesRequestedSince(std::size_t before) {
     const auto requests = sim_->log().Requests(sim::Service::kUvo, kSwitchModeCmd);
@@ -56,6 +88,66 @@ TEST_F(ControlModes, SwitchModePassesThroughIdleUnlessItStartsThere) {
     // command right after it sees that mode.
     EXPECT_EQ(robot_->mode(), row.to) << "from " << row.from;
   }
+}
+
+// Streams the robot's current joint positions from a thread of its own, one
+// call a millisecond, for as long as it lives; calls refused for the mode
+// (between two modes) are skipped, any other refusal is kept.
+class BackgroundStream {
+ public:
+  explicit BackgroundStream(Robot& robot) : positions_(robot.states().q), thread_([this, &robot] { Run(robot); }) {}
+  ~BackgroundStream() {
+    running_ = false;
+    thread_.join();
+  }
+  BackgroundStream(const BackgroundStream&) = delete;
+  BackgroundStream& operator=(const BackgroundStream&) = delete;
+
+  // The first refusal other than for the mode; empty while there is none.
+  std::string unexpected_refusal() const {
+    const std::lock_guard lock(mutex_);
+    return unexpected_refusal_;
+  }
+
+ private:
+  void Run(Robot& robot) {
+    const std::vector<double> zeros(positions_.size(), 0.0);
+    while (running_) {
+      try {
+        robot.StreamJointPosition(positions_, zeros, zeros);
+      } catch (const std::logic_error&) {
+      } catch (const std::exception& error) {
+        const std::lock_guard lock(mutex_);
+        if (unexpected_refusal_.empty()) {
+          unexpected_refusal_ = error.what();
+        }
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+
+  const std::vector<double> positions_;
+  std::atomic<bool> running_{true};
+  mutable std::mutex mutex_;
+  std::string unexpected_refusal_;
+  std::thread thread_;
+};
+
+TEST_F(ControlModes, AStreamGoingOnThroughASwitchStartsTheNewModeAtCountOne) {
+  // The robot starts each mode a while after its reply, as a controller does;
+  // by then the count must have been reset.
+  sim_->WithState([](sim::SimState& state) { state.mode_start_delay = 100ms; });
+  robot_->SwitchMode(Mode::RT_JOINT_POSITION);
+  BackgroundStream stream(*robot_);
+  for (const Mode mode : {Mode::RT_JOINT_IMPEDANCE, Mode::RT_JOINT_POSITION, Mode::RT_JOINT_IMPEDANCE,
+                          Mode::RT_JOINT_POSITION}) {
+    const std::uint64_t before = MotionCommandsReceived();
+    robot_->SwitchMode(mode);
+    const auto first = FirstCommandInModeAfter(before, static_cast<std::int32_t>(mode));
+    ASSERT_TRUE(first.has_value()) << static_cast<int>(mode);
+    EXPECT_EQ(first->cmd_count(), 1) << static_cast<int>(mode);
+  }
+  EXPECT_EQ(stream.unexpected_refusal(), "");
 }
 
 TEST_F(ControlModes, SwitchModeGoesOnAfter700MsWhenTheArmKeepsMoving) {

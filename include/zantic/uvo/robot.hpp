@@ -186,10 +186,14 @@ class ZANTIC_UVO_API Robot {
   /// Switches the robot to control mode `mode`. From any mode but IDLE the
   /// robot is first switched to IDLE and the arm given up to 700 ms to come
   /// to rest (the switch goes on after that even while it still moves);
-  /// switching IDLE to IDLE sends nothing. Returns once the robot's
-  /// real-time states report the new mode (or after at most 1 s more), so
-  /// that the next command sees it. Resets the command count of the motion
-  /// commands, so that the next streamed command is the new mode's first.
+  /// switching IDLE to IDLE sends nothing. Once the robot has accepted the
+  /// mode, resets the command count of the motion commands, so that the first
+  /// command streamed in the new mode, from any thread, is counted 1; then
+  /// returns once the robot's real-time states report the new mode, so that
+  /// the next command sees it. That last wait lasts at most 1 s (and one
+  /// check of 1 ms) and ends at once when the robot is lost (connected()
+  /// false on an instance that is not lite); either way the call returns
+  /// normally.
   /// @param mode  Any mode but UNKNOWN.
   /// @throws std::invalid_argument  `mode` is UNKNOWN or not a Mode, or a
   ///         joint mode (RT_JOINT_TORQUE to NRT_JOINT_POSITION) on a Dawnreach.
