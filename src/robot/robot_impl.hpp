@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -70,7 +71,8 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   // the new mode.
   void SwitchMode(Mode mode);
   // Brings joints outside their limits back inside them while the robot is
-  // in its recovery state, and waits until the arm rests.
+  // in its recovery state, waits until the arm rests and checks that every
+  // joint is inside its limits.
   void RunAutoRecovery();
 
  private:
@@ -78,6 +80,10 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   // command made right after a switch sees the new mode: at most one second
   // by the steady clock, and no longer once the robot is lost.
   void AwaitReportedMode(int mode) const;
+  // The rest wait of the automatic recovery: checks every 500 ms until the
+  // arm rests; throws std::runtime_error once the robot is lost, reports a
+  // fault, or is still moving at `deadline`.
+  void AwaitRecoveryRest(std::chrono::steady_clock::time_point deadline) const;
   // Asks the robot for its information and completes it for the robot's model.
   void InitRobotInfo(const std::string& serial_number);
   // Checks that both robot services run the versions this library requires.

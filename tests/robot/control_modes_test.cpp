@@ -236,7 +236,11 @@ TEST(DawnreachControlModes, JointModesAreRefusedBeforeAnythingElse) {
 class AutoRecovery : public ControlModes {
  protected:
   void TearDown() override {
-    sim_->WithState([](sim::SimState& state) { state.reported_joints.reset(); });
+    sim_->WithState([](sim::SimState& state) {
+      state.reported_joints.reset();
+      state.recovery_blocked_joint.reset();
+    });
+    sim_->PauseStreams(false);
     sim_->PauseRealtimeStates(false);
     ASSERT_TRUE(WaitUntil([] { return robot_->connected(); }));
     ControlModes::TearDown();
@@ -318,35 +322,70 @@ TEST_F(AutoRecovery, RefusesStatesWithoutAPositionForEveryJoint) {
   EXPECT_EQ(MotionCommandsReceived(), commands);
 }
 
-TEST_F(AutoRecovery, TheRestWaitEndsWhenTheRobotDisconnectsOrFails) {
+TEST_F(AutoRecovery, AJointLeftOutsideItsLimitsIsAnError) {
+  EnterRecovery(0.3, 0.25);
+  sim_->WithState([](sim::SimState& state) { state.recovery_blocked_joint = 0; });
+  const std::uint64_t commands = MotionCommandsReceived();
+
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->RunAutoRecovery(); }),
+            "[zantic::uvo::Robot::RunAutoRecovery] Joints are still outside their limits after automatic recovery");
+  ASSERT_TRUE(AwaitCommandAfter(commands).has_value());
+  // It looked once the arm had come to rest: the free joint is back inside.
+  EXPECT_TRUE(robot_->stopped());
+  EXPECT_GE(sim_->joint_positions()[1], robot_->info().q_min[1]);
+  EXPECT_GT(sim_->joint_positions()[0], robot_->info().q_max[0]);
+}
+
+TEST_F(AutoRecovery, TheRestWaitEndsWhenTheRobotDisconnectsFailsOrFallsSilent) {
   struct Row {
     const char* what;
+    // Whether the arm never rests; otherwise it comes to rest inside.
+    bool keep_moving;
     std::function<void()> spoil;
     std::string message;
+    // What the wait lasts at least.
+    std::chrono::milliseconds at_least;
   };
   const Row rows[] = {
-      {"disconnect", [] { sim_->PauseRealtimeStates(true); },
-       "[zantic::uvo::Robot::RunAutoRecovery] Robot disconnected during automatic recovery"},
-      {"fault",
+      // The real-time states keep the connection; only the stream data, which
+      // tell whether the arm moves, stop with a moving arm in the last sample.
+      // The wait lasts the motion: 0.48 rad at 0.18 rad/s, 0.36 s to speed up
+      // and slow down, and 3 s more.
+      {"stream data stalled", false,
+       [] {
+         ASSERT_TRUE(WaitUntil([] { return !robot_->stopped(); }));
+         sim_->PauseStreams(true);
+       },
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot did not come to rest in time during automatic recovery", 6000ms},
+      {"arm never rests", true, [] {},
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot did not come to rest in time during automatic recovery", 6000ms},
+      {"disconnect", true, [] { sim_->PauseRealtimeStates(true); },
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot disconnected during automatic recovery", 0ms},
+      {"fault", true,
        [] {
          sim::StatusWords fault;
          fault.primary = sim::kPrimaryRecovery;
          fault.secondary = 14;
          sim_->SetStatusWords(fault);
        },
-       "[zantic::uvo::Robot::RunAutoRecovery] Robot reported a fault during automatic recovery"},
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot reported a fault during automatic recovery", 0ms},
   };
   for (const Row& row : rows) {
     EnterRecovery(0.3, 0.0);
-    // An arm that never rests would keep the wait going for ever.
-    sim_->WithState([](sim::SimState& state) { state.joints.KeepMoving(true); });
+    sim_->WithState([&](sim::SimState& state) { state.joints.KeepMoving(row.keep_moving); });
     const std::uint64_t commands = MotionCommandsReceived();
+    const auto start = std::chrono::steady_clock::now();
     auto recovery = std::async(std::launch::async, [] { robot_->RunAutoRecovery(); });
     ASSERT_TRUE(AwaitCommandAfter(commands).has_value()) << row.what;
     row.spoil();
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { recovery.get(); }), row.message);
+    const bool ended = recovery.wait_for(30s) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sim_->PauseStreams(false);
     sim_->PauseRealtimeStates(false);
     sim_->SetStatusWords(sim::StatusWords{});
+    EXPECT_TRUE(ended) << row.what;
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { recovery.get(); }), row.message);
+    EXPECT_GE(waited, row.at_least) << row.what;
     ASSERT_TRUE(WaitUntil([] { return robot_->connected() && !robot_->fault(); }));
   }
 }

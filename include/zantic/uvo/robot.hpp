@@ -215,11 +215,18 @@ class ZANTIC_UVO_API Robot {
   /// mode (number 12) and commands each joint above its upper limit to 0.18
   /// rad below it, each below its lower limit to 0.18 rad above it, at most
   /// 0.18 rad/s and 0.5 rad/s^2; then waits, checking every 500 ms, until the
-  /// arm has come to rest. The robot stays in mode 12 and must be rebooted.
+  /// arm has come to rest, and checks that every joint is inside its limits.
+  /// The wait lasts at most the time of the commanded motion (the largest
+  /// distance at 0.18 rad/s, plus 0.36 s to speed up and slow down) and 3 s
+  /// more. The robot stays in mode 12 and must be rebooted.
   /// @throws std::runtime_error  The robot's states do not hold one position
   ///         per joint, the mode request failed ("Failed to enter automatic
-  ///         recovery mode"), or during the wait the robot disconnected or
-  ///         reported a fault.
+  ///         recovery mode"), during the wait the robot disconnected or
+  ///         reported a fault, the arm was still moving when the wait ended
+  ///         ("Robot did not come to rest in time during automatic recovery";
+  ///         also when the robot's stream data stopped arriving), or a joint
+  ///         is still outside its limits at rest ("Joints are still outside
+  ///         their limits after automatic recovery").
   void RunAutoRecovery();
   ///@}
 
