@@ -103,6 +103,18 @@ TEST(SimJointMotionTest, AJointPlacedOutsideItsLimitsTravelsBackInside) {
     joints.Step(0.001);
   }
   EXPECT_DOUBLE_EQ(joints.positions()[0], 0.82);
+
+  // Coasting or torques never move it beyond a limit, nor pull it in at once.
+  joints.Place({1.3});
+  joints.Coast();
+  joints.Step(0.001);
+  EXPECT_EQ(joints.positions()[0], 1.3);
+  joints.Push({5.0});
+  joints.Step(0.01);
+  EXPECT_EQ(joints.positions()[0], 1.3);
+  joints.Push({-5.0});
+  joints.Step(0.01);
+  EXPECT_LT(joints.positions()[0], 1.3);
 }
 
 TEST(SimStateTest, AFaultClearsAfterTheConfiguredDelay) {
