@@ -91,8 +91,8 @@ TEST_F(ControlModes, SwitchModePassesThroughIdleUnlessItStartsThere) {
 }
 
 // Streams the robot's current joint positions from a thread of its own, one
-// call a millisecond, for as long as it lives; calls refused for the mode
-// (between two modes) are skipped, any other refusal is kept.
+// call a millisecond, for as long as it lives; counts the calls refused for
+// the mode (between two modes) and keeps any other refusal.
 class BackgroundStream {
  public:
   explicit BackgroundStream(Robot& robot) : positions_(robot.states().q), thread_([this, &robot] { Run(robot); }) {}
@@ -103,7 +103,9 @@ class BackgroundStream {
   BackgroundStream(const BackgroundStream&) = delete;
   BackgroundStream& operator=(const BackgroundStream&) = delete;
 
-  // The first refusal other than for the mode; empty while there is none.
+  // Calls refused because the robot was in no streaming mode.
+  int refused_for_mode() const { return refused_for_mode_; }
+  // The first refusal for another reason; empty while there is none.
   std::string unexpected_refusal() const {
     const std::lock_guard lock(mutex_);
     return unexpected_refusal_;
@@ -116,6 +118,7 @@ class BackgroundStream {
       try {
         robot.StreamJointPosition(positions_, zeros, zeros);
       } catch (const std::logic_error&) {
+        ++refused_for_mode_;
       } catch (const std::exception& error) {
         const std::lock_guard lock(mutex_);
         if (unexpected_refusal_.empty()) {
@@ -128,6 +131,7 @@ class BackgroundStream {
 
   const std::vector<double> positions_;
   std::atomic<bool> running_{true};
+  std::atomic<int> refused_for_mode_{0};
   mutable std::mutex mutex_;
   std::string unexpected_refusal_;
   std::thread thread_;
@@ -136,13 +140,25 @@ class BackgroundStream {
 TEST_F(ControlModes, AStreamGoingOnThroughASwitchStartsTheNewModeAtCountOne) {
   // The robot starts each mode a while after its reply, as a controller does;
   // by then the count must have been reset.
-  sim_->WithState([](sim::SimState& state) { state.mode_start_delay = 100ms; });
+  sim_->WithState([](sim::SimState& state) { state.mode_start_delay = 300ms; });
   robot_->SwitchMode(Mode::RT_JOINT_POSITION);
   BackgroundStream stream(*robot_);
   for (const Mode mode : {Mode::RT_JOINT_IMPEDANCE, Mode::RT_JOINT_POSITION, Mode::RT_JOINT_IMPEDANCE,
                           Mode::RT_JOINT_POSITION}) {
+    const std::size_t requests = Requests(kSwitchModeCmd).size();
     const std::uint64_t before = MotionCommandsReceived();
-    robot_->SwitchMode(mode);
+    // The reply to the request for IDLE is held until the stream has been
+    // refused in IDLE, so that no command of the old mode is still under way.
+    faults().SetDelay(kSwitchModeCmd, 10s);
+    auto switching = std::async(std::launch::async, [mode] { robot_->SwitchMode(mode); });
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Requests(kSwitchModeCmd).size() == requests + 1 && robot_->mode() == Mode::IDLE; }));
+    const int refused = stream.refused_for_mode();
+    ASSERT_TRUE(WaitUntil([&] { return stream.refused_for_mode() > refused; }));
+    faults().SetDelay(kSwitchModeCmd, 0ms);
+    sim_->ReleaseDelayedReplies();
+    switching.get();
+
     const auto first = FirstCommandInModeAfter(before, static_cast<std::int32_t>(mode));
     ASSERT_TRUE(first.has_value()) << static_cast<int>(mode);
     EXPECT_EQ(first->cmd_count(), 1) << static_cast<int>(mode);
