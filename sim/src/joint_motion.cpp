@@ -25,6 +25,12 @@ double JointMotion::Clamp(std::size_t joint, double value) const {
   return std::isnan(value) ? q_[joint] : std::clamp(value, low, high);
 }
 
+double JointMotion::KeepFromLeaving(std::size_t joint, double value) const {
+  const double low = std::min({q_min_[joint], q_max_[joint], q_[joint]});
+  const double high = std::max({q_min_[joint], q_max_[joint], q_[joint]});
+  return std::isnan(value) ? q_[joint] : std::clamp(value, low, high);
+}
+
 void JointMotion::Follow(const std::vector<double>& positions) {
   if (positions.size() != q_.size()) {
     return;
@@ -104,7 +110,7 @@ void JointMotion::Integrate(double dt, Accelerate accelerate) {
   for (std::size_t joint = 0; joint < q_.size(); ++joint) {
     v_[joint] = accelerate(joint, v_[joint]);
     const double next = q_[joint] + v_[joint] * dt;
-    q_[joint] = Clamp(joint, next);
+    q_[joint] = KeepFromLeaving(joint, next);
     if (q_[joint] != next) {
       v_[joint] = 0.0;
     }

@@ -15,6 +15,15 @@ bool JointListsComplete(const uvo_msgs::msg::JointCmd& cmd, std::size_t joints) 
   return true;
 }
 
+// The speed limits of a recovery command, with none for a blocked joint.
+std::vector<double> RecoveryVelocities(const SimState& state, const uvo_msgs::msg::JointCmd& cmd) {
+  std::vector<double> velocities = ToDoubles(cmd.max_vel());
+  if (state.recovery_blocked_joint && *state.recovery_blocked_joint < velocities.size()) {
+    velocities[*state.recovery_blocked_joint] = 0.0;
+  }
+  return velocities;
+}
+
 }  // namespace
 
 bool FollowMotionCommand(SimState& state, const uvo_msgs::msg::MotionCommands& command) {
@@ -30,8 +39,10 @@ bool FollowMotionCommand(SimState& state, const uvo_msgs::msg::MotionCommands& c
       return true;
     case modes::kNrtJointImpedance:
     case modes::kNrtJointPosition:
-    case modes::kAutoRecovery:
       state.joints.TravelTo(ToDoubles(joint_cmd.positions()), ToDoubles(joint_cmd.max_vel()));
+      return true;
+    case modes::kAutoRecovery:
+      state.joints.TravelTo(ToDoubles(joint_cmd.positions()), RecoveryVelocities(state, joint_cmd));
       return true;
     case modes::kRtCartesianMotionForce:
     case modes::kNrtCartesianMotionForce:

@@ -162,7 +162,7 @@ std::string RobotInfo(Exchange& x) {
 }
 
 std::string SwitchMode(Exchange& x) {
-  return Refuse(!x.state.SwitchMode(x.first_int()), "no control mode " + std::to_string(x.first_int()));
+  return Refuse(!x.state.RequestMode(x.first_int(), x.now), "no control mode " + std::to_string(x.first_int()));
 }
 
 std::string SetDigitalOutputs(Exchange& x) {

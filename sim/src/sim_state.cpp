@@ -34,6 +34,7 @@ void SimState::Step(Clock::time_point now) {
   }
   last_step_ = now;
   ClearDueFault(now);
+  StartDueMode(now);
   joints.Step(dt);
   devices.Step(dt);
   if (const std::optional<TaskFault::Kind> kind = task_fault.Strikes(busy(now), now)) {
@@ -69,9 +70,28 @@ bool SimState::SwitchMode(std::int32_t mode) {
     tcp_pose = ToFloats(PosesOf(*this).tcp);
   }
   mode_ = static_cast<std::int16_t>(mode);
+  pending_mode_.reset();
   tasks.Stop(last_step_);
   joints.Coast();
   return true;
+}
+
+bool SimState::RequestMode(std::int32_t mode, Clock::time_point now) {
+  if (mode_start_delay <= std::chrono::milliseconds(0) || mode == modes::kIdle) {
+    return SwitchMode(mode);
+  }
+  if (mode < modes::kIdle || mode > modes::kAutoRecovery) {
+    return false;
+  }
+  SwitchMode(modes::kIdle);
+  pending_mode_ = PendingMode{static_cast<std::int16_t>(mode), now + mode_start_delay};
+  return true;
+}
+
+void SimState::StartDueMode(Clock::time_point now) {
+  if (pending_mode_ && now >= pending_mode_->starts_at) {
+    SwitchMode(pending_mode_->mode);
+  }
 }
 
 bool SimState::Enable() {

@@ -34,8 +34,9 @@ constexpr int kIdleMode = static_cast<int>(Mode::IDLE);
 constexpr int kStopCheckIntervalMs = 10;
 constexpr int kStopWaitLimitMs = 700;
 // How long a switch waits for the robot's real-time states to report the new
-// mode, which they do within a few cycles of the reply.
-constexpr int kModeReportWaitLimitMs = 1000;
+// mode, which they do within a few cycles of the reply, and how often it looks.
+constexpr auto kModeReportWaitLimit = 1s;
+constexpr auto kModeReportCheckInterval = 1ms;
 // The rest wait of the automatic recovery: a check every 500 ms.
 constexpr auto kRecoveryCheckInterval = 500ms;
 
@@ -49,6 +50,16 @@ std::string ModeName(int mode) { return std::string(uvo_impl::kModeNames.at(stat
 // Sleeps for `duration`; std::this_thread::sleep_for resumes a sleep that a
 // signal interrupted for the time that remains.
 void Pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+// Joint positions `q` for the automatic recovery, which needs a position and
+// limits for every joint of `info`.
+std::vector<double> PositionsOfEveryJoint(std::vector<double> q, const RobotInfo& info) {
+  if (!uvo_impl::CoversEveryJoint(q, info)) {
+    throw std::runtime_error(
+        uvo_impl::Tagged(kAutoRecoveryScope, "Joint positions or limits do not cover every joint of the robot"));
+  }
+  return q;
+}
 
 }  // namespace
 
@@ -85,16 +96,19 @@ void Robot::Impl::SwitchMode(Mode mode) {
     throw std::runtime_error(
         uvo_impl::Tagged(kSwitchModeScope, "Failed to switch control mode to [" + ModeName(requested) + "]"));
   }
-  AwaitReportedMode(requested);
+  // Reset before the robot reports the new mode, so that a command streamed
+  // by another thread in the new mode is counted from 1.
   client_->motion_commands_pub.ResetCommands();
+  AwaitReportedMode(requested);
   if (verbose_) {
     Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot] Control mode switched to [{}]", ModeName(requested));
   }
 }
 
 void Robot::Impl::AwaitReportedMode(int mode) const {
-  for (int waited_ms = 0; client_->rt_states_sub.mode() != mode && waited_ms < kModeReportWaitLimitMs; ++waited_ms) {
-    Pause(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + kModeReportWaitLimit;
+  while (client_->rt_states_sub.mode() != mode && !lost() && std::chrono::steady_clock::now() < deadline) {
+    Pause(kModeReportCheckInterval);
   }
 }
 
@@ -104,11 +118,7 @@ void Robot::Impl::RunAutoRecovery() {
         "[zantic::uvo::Robot::RunAutoRecovery] Robot system is not in recovery state, nothing to be done");
     return;
   }
-  const std::vector<double> q = client_->qel_data_stream.states().q;
-  if (!uvo_impl::CoversEveryJoint(q, info_)) {
-    throw std::runtime_error(
-        uvo_impl::Tagged(kAutoRecoveryScope, "Joint positions or limits do not cover every joint of the robot"));
-  }
+  const std::vector<double> q = PositionsOfEveryJoint(client_->qel_data_stream.states().q, info_);
   if (!client_->operations_rpc.RequestSwitchMode(kAutoRecoveryMode).first) {
     throw std::runtime_error(uvo_impl::Tagged(kAutoRecoveryScope, "Failed to enter automatic recovery mode"));
   }
@@ -116,20 +126,38 @@ void Robot::Impl::RunAutoRecovery() {
   if (verbose_) {
     Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery in progress ...");
   }
-  do {
+  AwaitRecoveryRest(std::chrono::steady_clock::now() + uvo_impl::RecoveryTimeLimit(q, info_));
+  const std::vector<double> rest = PositionsOfEveryJoint(client_->qel_data_stream.states().q, info_);
+  if (!uvo_impl::WithinLimits(rest, info_)) {
+    throw std::runtime_error(
+        uvo_impl::Tagged(kAutoRecoveryScope, "Joints are still outside their limits after automatic recovery"));
+  }
+  if (verbose_) {
+    Logger::instance().log(
+        LogLevel::INFO, "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery complete, please reboot the robot");
+  }
+}
+
+void Robot::Impl::AwaitRecoveryRest(std::chrono::steady_clock::time_point deadline) const {
+  for (;;) {
     Pause(kRecoveryCheckInterval);
-    // A sample that no longer changes would keep the wait going for ever.
-    if (!client_->connected.load()) {
+    // A sample that no longer changes would keep the wait going for ever:
+    // the real-time states end it through the connection, the stream data
+    // through the deadline.
+    if (lost()) {
       throw std::runtime_error(uvo_impl::Tagged(kAutoRecoveryScope, "Robot disconnected during automatic recovery"));
     }
     if (fault()) {
       throw std::runtime_error(
           uvo_impl::Tagged(kAutoRecoveryScope, "Robot reported a fault during automatic recovery"));
     }
-  } while (!stopped());
-  if (verbose_) {
-    Logger::instance().log(
-        LogLevel::INFO, "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery complete, please reboot the robot");
+    if (stopped()) {
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw std::runtime_error(
+          uvo_impl::Tagged(kAutoRecoveryScope, "Robot did not come to rest in time during automatic recovery"));
+    }
   }
 }
 

@@ -1,8 +1,18 @@
 #include "robot/recovery_targets.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "robot/command_conversion.hpp"
 
 namespace zantic::uvo_impl {
+namespace {
+
+// Bounds the motion time that an infinite position reported by a faulty robot
+// would give; no recovery motion of an arm lasts that long.
+constexpr double kLongestRecoveryMotionS = 3600.0;
+
+}  // namespace
 
 bool CoversEveryJoint(const std::vector<double>& q, const uvo::RobotInfo& info) {
   return q.size() == info.DoF && info.q_min.size() == info.DoF && info.q_max.size() == info.DoF;
@@ -19,6 +29,26 @@ std::vector<double> RecoveryTargets(const std::vector<double>& q, const std::vec
     }
   }
   return targets;
+}
+
+bool WithinLimits(const std::vector<double>& q, const uvo::RobotInfo& info) {
+  for (std::size_t joint = 0; joint < q.size(); ++joint) {
+    if (!Within(q[joint], info.q_min[joint], info.q_max[joint])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::chrono::milliseconds RecoveryTimeLimit(const std::vector<double>& q, const uvo::RobotInfo& info) {
+  const std::vector<double> targets = RecoveryTargets(q, info.q_min, info.q_max);
+  double distance = 0.0;
+  for (std::size_t joint = 0; joint < q.size(); ++joint) {
+    distance = std::max(distance, std::abs(targets[joint] - q[joint]));
+  }
+  const double motion_s = std::min(distance / kRecoveryMaxVelocity + kRecoveryMaxVelocity / kRecoveryMaxAcceleration,
+                                   kLongestRecoveryMotionS);
+  return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(motion_s)) + kRecoveryTimeMargin;
 }
 
 uvo_msgs::msg::JointCmd RecoveryCommand(const std::vector<double>& q, const uvo::RobotInfo& info) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "msgs/uvo_msgs/msg/MotionCommands.hpp"
@@ -13,6 +14,8 @@ namespace zantic::uvo_impl {
 inline constexpr double kRecoveryMargin = 0.18;
 inline constexpr double kRecoveryMaxVelocity = 0.18;
 inline constexpr double kRecoveryMaxAcceleration = 0.5;
+// Time allowed beyond the motion itself for the robot to start and settle.
+inline constexpr std::chrono::seconds kRecoveryTimeMargin{3};
 
 // Whether `q` and the limits of `info` each hold one value per joint (`DoF`).
 bool CoversEveryJoint(const std::vector<double>& q, const uvo::RobotInfo& info);
@@ -23,6 +26,16 @@ bool CoversEveryJoint(const std::vector<double>& q, const uvo::RobotInfo& info);
 // the same size.
 std::vector<double> RecoveryTargets(const std::vector<double>& q, const std::vector<double>& q_min,
                                     const std::vector<double>& q_max);
+
+// Whether every position of `q` lies within [q_min, q_max] of `info`, limits
+// included (CoversEveryJoint must hold). A NaN position lies outside.
+bool WithinLimits(const std::vector<double>& q, const uvo::RobotInfo& info);
+
+// How long the automatic recovery of a robot at `q` may take
+// (CoversEveryJoint must hold): the largest distance to a recovery target at
+// kRecoveryMaxVelocity, the time to reach that speed and to stop again at
+// kRecoveryMaxAcceleration, and kRecoveryTimeMargin.
+std::chrono::milliseconds RecoveryTimeLimit(const std::vector<double>& q, const uvo::RobotInfo& info);
 
 // The joint command of the automatic recovery for a robot at `q`
 // (CoversEveryJoint must hold): the targets, zero velocities and

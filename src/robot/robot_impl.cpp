@@ -83,7 +83,14 @@ void Robot::Impl::InitRobotInfo(const std::string& serial_number) {
   uvo_impl::CompleteRobotInfo(model_, serial_number, info_);
 }
 
+bool Robot::Impl::lost() const { return !lite_ && !client_->connected.load(); }
+
 OperationalStatus Robot::Impl::operational_status() const {
+  // The last status sample of a robot that has gone silent would otherwise
+  // read as current for ever.
+  if (lost()) {
+    return OperationalStatus::UNKNOWN;
+  }
   return uvo_impl::DeriveOperationalStatus(client_->qel_data_stream.status_words());
 }
 

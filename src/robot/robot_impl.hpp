@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -36,7 +37,12 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   bool verbose() const { return verbose_; }
   bool lite() const { return lite_; }
 
-  // The operational status that the latest status record gives.
+  // Whether the connection monitor reports the robot lost: its real-time
+  // states stopped arriving. Never for a lite instance, which does not watch
+  // the connection.
+  bool lost() const;
+  // The operational status that the latest status record gives, UNKNOWN
+  // while the robot is lost.
   OperationalStatus operational_status() const;
   // The control mode of the latest real-time states sample.
   Mode mode() const;
@@ -61,16 +67,23 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   // Control modes (control_modes.cpp).
   //
   // Switches to `mode`, through IDLE with a wait of up to 700 ms for the arm
-  // to stop, and resets the motion commands.
+  // to stop, resets the motion commands and waits for the robot to report
+  // the new mode.
   void SwitchMode(Mode mode);
   // Brings joints outside their limits back inside them while the robot is
-  // in its recovery state, and waits until the arm rests.
+  // in its recovery state, waits until the arm rests and checks that every
+  // joint is inside its limits.
   void RunAutoRecovery();
 
  private:
-  // Waits, up to one second, until the real-time states report control mode
-  // `mode`, so that a command made right after a switch sees the new mode.
+  // Waits until the real-time states report control mode `mode`, so that a
+  // command made right after a switch sees the new mode: at most one second
+  // by the steady clock, and no longer once the robot is lost.
   void AwaitReportedMode(int mode) const;
+  // The rest wait of the automatic recovery: checks every 500 ms until the
+  // arm rests; throws std::runtime_error once the robot is lost, reports a
+  // fault, or is still moving at `deadline`.
+  void AwaitRecoveryRest(std::chrono::steady_clock::time_point deadline) const;
   // Asks the robot for its information and completes it for the robot's model.
   void InitRobotInfo(const std::string& serial_number);
   // Checks that both robot services run the versions this library requires.

@@ -1,10 +1,15 @@
 // Control modes of a Robot against the simulated robot: the requests that
 // SwitchMode, Stop and RunAutoRecovery send, their checks and their waits.
+#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "message_of.hpp"
@@ -21,6 +26,33 @@ constexpr std::uint16_t kSwitchModeCmd = 7;
 
 class ControlModes : public test::SimRobotSuite {
  protected:
+  void TearDown() override {
+    sim_->WithState([](sim::SimState& state) { state.mode_start_delay = 0ms; });
+    SimRobotSuite::TearDown();
+  }
+
+  // The first motion command in control mode `mode` among those received after
+  // the first `received` ones; empty when none arrives.
+  static std::optional<uvo_msgs::msg::MotionCommands> FirstCommandInModeAfter(std::uint64_t received,
+                                                                               std::int32_t mode) {
+    std::optional<uvo_msgs::msg::MotionCommands> first;
+    sim_->log().WaitFor(
+        [&](const sim::Activity& activity) {
+          const std::uint64_t fresh = activity.total_motion_commands - received;
+          const auto kept = static_cast<std::uint64_t>(activity.motion_commands.size());
+          for (auto it = activity.motion_commands.end() - static_cast<std::ptrdiff_t>(std::min(fresh, kept));
+               it != activity.motion_commands.end(); ++it) {
+            if (it->mode() == mode) {
+              first = *it;
+              return true;
+            }
+          }
+          return false;
+        },
+        std::chrono::seconds(10));
+    return first;
+  }
+
   // The modes requested since `before` requests of command 7.
   static std::vector<std::int32_t> ModesRequestedSince(std::size_t before) {
     const auto requests = sim_->log().Requests(sim::Service::kUvo, kSwitchModeCmd);
@@ -56,6 +88,82 @@ TEST_F(ControlModes, SwitchModePassesThroughIdleUnlessItStartsThere) {
     // command right after it sees that mode.
     EXPECT_EQ(robot_->mode(), row.to) << "from " << row.from;
   }
+}
+
+// Streams the robot's current joint positions from a thread of its own, one
+// call a millisecond, for as long as it lives; counts the calls refused for
+// the mode (between two modes) and keeps any other refusal.
+class BackgroundStream {
+ public:
+  explicit BackgroundStream(Robot& robot) : positions_(robot.states().q), thread_([this, &robot] { Run(robot); }) {}
+  ~BackgroundStream() {
+    running_ = false;
+    thread_.join();
+  }
+  BackgroundStream(const BackgroundStream&) = delete;
+  BackgroundStream& operator=(const BackgroundStream&) = delete;
+
+  // Calls refused because the robot was in no streaming mode.
+  int refused_for_mode() const { return refused_for_mode_; }
+  // The first refusal for another reason; empty while there is none.
+  std::string unexpected_refusal() const {
+    const std::lock_guard lock(mutex_);
+    return unexpected_refusal_;
+  }
+
+ private:
+  void Run(Robot& robot) {
+    const std::vector<double> zeros(positions_.size(), 0.0);
+    while (running_) {
+      try {
+        robot.StreamJointPosition(positions_, zeros, zeros);
+      } catch (const std::logic_error&) {
+        ++refused_for_mode_;
+      } catch (const std::exception& error) {
+        const std::lock_guard lock(mutex_);
+        if (unexpected_refusal_.empty()) {
+          unexpected_refusal_ = error.what();
+        }
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+
+  const std::vector<double> positions_;
+  std::atomic<bool> running_{true};
+  std::atomic<int> refused_for_mode_{0};
+  mutable std::mutex mutex_;
+  std::string unexpected_refusal_;
+  std::thread thread_;
+};
+
+TEST_F(ControlModes, AStreamGoingOnThroughASwitchStartsTheNewModeAtCountOne) {
+  // The robot starts each mode a while after its reply, as a controller does;
+  // by then the count must have been reset.
+  sim_->WithState([](sim::SimState& state) { state.mode_start_delay = 300ms; });
+  robot_->SwitchMode(Mode::RT_JOINT_POSITION);
+  BackgroundStream stream(*robot_);
+  for (const Mode mode : {Mode::RT_JOINT_IMPEDANCE, Mode::RT_JOINT_POSITION, Mode::RT_JOINT_IMPEDANCE,
+                          Mode::RT_JOINT_POSITION}) {
+    const std::size_t requests = Requests(kSwitchModeCmd).size();
+    const std::uint64_t before = MotionCommandsReceived();
+    // The reply to the request for IDLE is held until the stream has been
+    // refused in IDLE, so that no command of the old mode is still under way.
+    faults().SetDelay(kSwitchModeCmd, 10s);
+    auto switching = std::async(std::launch::async, [mode] { robot_->SwitchMode(mode); });
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Requests(kSwitchModeCmd).size() == requests + 1 && robot_->mode() == Mode::IDLE; }));
+    const int refused = stream.refused_for_mode();
+    ASSERT_TRUE(WaitUntil([&] { return stream.refused_for_mode() > refused; }));
+    faults().SetDelay(kSwitchModeCmd, 0ms);
+    sim_->ReleaseDelayedReplies();
+    switching.get();
+
+    const auto first = FirstCommandInModeAfter(before, static_cast<std::int32_t>(mode));
+    ASSERT_TRUE(first.has_value()) << static_cast<int>(mode);
+    EXPECT_EQ(first->cmd_count(), 1) << static_cast<int>(mode);
+  }
+  EXPECT_EQ(stream.unexpected_refusal(), "");
 }
 
 TEST_F(ControlModes, SwitchModeGoesOnAfter700MsWhenTheArmKeepsMoving) {
@@ -144,7 +252,11 @@ TEST(DawnreachControlModes, JointModesAreRefusedBeforeAnythingElse) {
 class AutoRecovery : public ControlModes {
  protected:
   void TearDown() override {
-    sim_->WithState([](sim::SimState& state) { state.reported_joints.reset(); });
+    sim_->WithState([](sim::SimState& state) {
+      state.reported_joints.reset();
+      state.recovery_blocked_joint.reset();
+    });
+    sim_->PauseStreams(false);
     sim_->PauseRealtimeStates(false);
     ASSERT_TRUE(WaitUntil([] { return robot_->connected(); }));
     ControlModes::TearDown();
@@ -226,35 +338,70 @@ TEST_F(AutoRecovery, RefusesStatesWithoutAPositionForEveryJoint) {
   EXPECT_EQ(MotionCommandsReceived(), commands);
 }
 
-TEST_F(AutoRecovery, TheRestWaitEndsWhenTheRobotDisconnectsOrFails) {
+TEST_F(AutoRecovery, AJointLeftOutsideItsLimitsIsAnError) {
+  EnterRecovery(0.3, 0.25);
+  sim_->WithState([](sim::SimState& state) { state.recovery_blocked_joint = 0; });
+  const std::uint64_t commands = MotionCommandsReceived();
+
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->RunAutoRecovery(); }),
+            "[zantic::uvo::Robot::RunAutoRecovery] Joints are still outside their limits after automatic recovery");
+  ASSERT_TRUE(AwaitCommandAfter(commands).has_value());
+  // It looked once the arm had come to rest: the free joint is back inside.
+  EXPECT_TRUE(robot_->stopped());
+  EXPECT_GE(sim_->joint_positions()[1], robot_->info().q_min[1]);
+  EXPECT_GT(sim_->joint_positions()[0], robot_->info().q_max[0]);
+}
+
+TEST_F(AutoRecovery, TheRestWaitEndsWhenTheRobotDisconnectsFailsOrFallsSilent) {
   struct Row {
     const char* what;
+    // Whether the arm never rests; otherwise it comes to rest inside.
+    bool keep_moving;
     std::function<void()> spoil;
     std::string message;
+    // What the wait lasts at least.
+    std::chrono::milliseconds at_least;
   };
   const Row rows[] = {
-      {"disconnect", [] { sim_->PauseRealtimeStates(true); },
-       "[zantic::uvo::Robot::RunAutoRecovery] Robot disconnected during automatic recovery"},
-      {"fault",
+      // The real-time states keep the connection; only the stream data, which
+      // tell whether the arm moves, stop with a moving arm in the last sample.
+      // The wait lasts the motion: 0.48 rad at 0.18 rad/s, 0.36 s to speed up
+      // and slow down, and 3 s more.
+      {"stream data stalled", false,
+       [] {
+         ASSERT_TRUE(WaitUntil([] { return !robot_->stopped(); }));
+         sim_->PauseStreams(true);
+       },
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot did not come to rest in time during automatic recovery", 6000ms},
+      {"arm never rests", true, [] {},
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot did not come to rest in time during automatic recovery", 6000ms},
+      {"disconnect", true, [] { sim_->PauseRealtimeStates(true); },
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot disconnected during automatic recovery", 0ms},
+      {"fault", true,
        [] {
          sim::StatusWords fault;
          fault.primary = sim::kPrimaryRecovery;
          fault.secondary = 14;
          sim_->SetStatusWords(fault);
        },
-       "[zantic::uvo::Robot::RunAutoRecovery] Robot reported a fault during automatic recovery"},
+       "[zantic::uvo::Robot::RunAutoRecovery] Robot reported a fault during automatic recovery", 0ms},
   };
   for (const Row& row : rows) {
     EnterRecovery(0.3, 0.0);
-    // An arm that never rests would keep the wait going for ever.
-    sim_->WithState([](sim::SimState& state) { state.joints.KeepMoving(true); });
+    sim_->WithState([&](sim::SimState& state) { state.joints.KeepMoving(row.keep_moving); });
     const std::uint64_t commands = MotionCommandsReceived();
+    const auto start = std::chrono::steady_clock::now();
     auto recovery = std::async(std::launch::async, [] { robot_->RunAutoRecovery(); });
     ASSERT_TRUE(AwaitCommandAfter(commands).has_value()) << row.what;
     row.spoil();
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { recovery.get(); }), row.message);
+    const bool ended = recovery.wait_for(30s) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sim_->PauseStreams(false);
     sim_->PauseRealtimeStates(false);
     sim_->SetStatusWords(sim::StatusWords{});
+    EXPECT_TRUE(ended) << row.what;
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { recovery.get(); }), row.message);
+    EXPECT_GE(waited, row.at_least) << row.what;
     ASSERT_TRUE(WaitUntil([] { return robot_->connected() && !robot_->fault(); }));
   }
 }

@@ -270,9 +270,21 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
 }
 
 TEST_F(MotionCommandsTest, EveryOperationRequiresAnOperationalRobotFirst) {
-  sim::StatusWords not_enabled;
-  not_enabled.primary = sim::kPrimaryCategory1Stop;
-  SetStatus(not_enabled, [] { return robot_->operational_status() == OperationalStatus::NOT_ENABLED; });
+  struct Row {
+    const char* cause;
+    std::function<void()> spoil;
+    std::string status_text;
+  };
+  const Row rows[] = {
+      {"not enabled", [] { Disable(); }, "Not enabled"},
+      // The robot vanished: its last status sample still says "Ready".
+      {"lost",
+       [] {
+         sim_->PauseRealtimeStates(true);
+         ASSERT_TRUE(WaitUntil([] { return !robot_->connected(); }));
+       },
+       "Unknown status"},
+  };
   const std::pair<const char*, std::function<void()>> calls[] = {
       {"StreamJointTorque", [] { robot_->StreamJointTorque(kPositions, false, false, 0.0); }},
       {"StreamJointPosition", [] { robot_->StreamJointPosition({}, {}, {}); }},
@@ -281,11 +293,38 @@ TEST_F(MotionCommandsTest, EveryOperationRequiresAnOperationalRobotFirst) {
       {"SendCartesianMotionForce", [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0, 0, 0, 0); }},
       {"SendMultiCartesianMotionForce", [] { robot_->SendMultiCartesianMotionForce({}, {}); }},
   };
-  // The robot is in IDLE, where none of them applies: the status comes first.
-  for (const auto& [name, call] : calls) {
-    EXPECT_EQ(MessageOf<std::runtime_error>(call),
-              std::string("[zantic::uvo::Robot::") + name + "] Robot is not operational: Not enabled");
+  for (const Row& row : rows) {
+    row.spoil();
+    EXPECT_FALSE(robot_->operational()) << row.cause;
+    // The robot is in IDLE, where none of them applies: the status comes first.
+    for (const auto& [name, call] : calls) {
+      EXPECT_EQ(MessageOf<std::runtime_error>(call),
+                std::string("[zantic::uvo::Robot::") + name + "] Robot is not operational: " + row.status_text);
+    }
+    sim_->SetStatusWords(sim::StatusWords{});
+    sim_->PauseRealtimeStates(false);
+    ASSERT_TRUE(WaitUntil([] { return robot_->operational(); })) << row.cause;
   }
+}
+
+TEST_F(MotionCommandsTest, StreamingStopsWhileTheRobotIsLostAndResumesWithIt) {
+  const MotionCommands first =
+      Sent(sim::modes::kRtJointPosition, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
+  sim_->PauseRealtimeStates(true);
+  ASSERT_TRUE(WaitUntil([] { return !robot_->connected(); }));
+  EXPECT_EQ(robot_->operational_status(), OperationalStatus::UNKNOWN);
+  const std::uint64_t before = MotionCommandsReceived();
+  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); }),
+            "[zantic::uvo::Robot::StreamJointPosition] Robot is not operational: Unknown status");
+
+  sim_->PauseRealtimeStates(false);
+  ASSERT_TRUE(WaitUntil([] { return robot_->connected(); }));
+  EXPECT_EQ(robot_->operational_status(), OperationalStatus::READY);
+  robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations);
+  const auto resumed = AwaitCommandAfter(before);
+  ASSERT_TRUE(resumed.has_value());
+  // The refused call took no count.
+  EXPECT_EQ(resumed->cmd_count(), first.cmd_count() + 1);
 }
 
 TEST_F(MotionCommandsTest, ALiteInstanceStillChecksTheOperationalStatus) {

@@ -81,6 +81,31 @@ TEST(MotionRules, RecoveryBringsEachJointBackInsideItsLimits) {
   EXPECT_TRUE(cmd.torques().empty());
 }
 
+TEST(MotionRules, RecoveryEndsWithEveryJointInsideItsLimits) {
+  uvo::RobotInfo info;
+  info.DoF = 2;
+  info.q_min = {-1.0, -1.0};
+  info.q_max = {1.0, 1.0};
+  EXPECT_TRUE(WithinLimits({1.0, -1.0}, info)) << "the limits belong inside";
+  EXPECT_FALSE(WithinLimits({1.0001, 0.0}, info));
+  EXPECT_FALSE(WithinLimits({0.0, -1.0001}, info));
+  EXPECT_FALSE(WithinLimits({0.0, kNaN}, info));
+}
+
+TEST(MotionRules, RecoveryTimeFollowsTheLongestDistance) {
+  uvo::RobotInfo info;
+  info.DoF = 2;
+  info.q_min = {-1.0, -1.0};
+  info.q_max = {1.0, 1.0};
+  // Whole milliseconds, rounded up.
+  const auto limit_ms = [&](const std::vector<double>& q) { return RecoveryTimeLimit(q, info).count(); };
+  // 0.36 s to reach 0.18 rad/s at 0.5 rad/s^2 and to stop again, and 3 s.
+  EXPECT_NEAR(limit_ms({0.5, -0.5}), 3360, 1);
+  // Joint 1 goes 0.54 rad, to -0.82: 3 s at 0.18 rad/s.
+  EXPECT_NEAR(limit_ms({1.1, -1.36}), 6360, 1);
+  EXPECT_NEAR(limit_ms({std::numeric_limits<double>::infinity(), 0.0}), 3603000, 1) << "bounded for a faulty report";
+}
+
 TEST(MotionRules, RecoveryNeedsAPositionAndLimitsForEveryJoint) {
   uvo::RobotInfo info;
   info.DoF = 2;

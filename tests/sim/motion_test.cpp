@@ -103,6 +103,18 @@ TEST(SimJointMotionTest, AJointPlacedOutsideItsLimitsTravelsBackInside) {
     joints.Step(0.001);
   }
   EXPECT_DOUBLE_EQ(joints.positions()[0], 0.82);
+
+  // Coasting or torques never move it beyond a limit, nor pull it in at once.
+  joints.Place({1.3});
+  joints.Coast();
+  joints.Step(0.001);
+  EXPECT_EQ(joints.positions()[0], 1.3);
+  joints.Push({5.0});
+  joints.Step(0.01);
+  EXPECT_EQ(joints.positions()[0], 1.3);
+  joints.Push({-5.0});
+  joints.Step(0.01);
+  EXPECT_LT(joints.positions()[0], 1.3);
 }
 
 TEST(SimStateTest, AFaultClearsAfterTheConfiguredDelay) {
@@ -170,6 +182,17 @@ TEST_F(SimMotionFollowingTest, NonRealtimeTargetsAreApproachedAtTheirSpeed) {
   EXPECT_LT(halfway, 1.0);
   const auto sample = ComposeBasicStreamData(state_, std::chrono::system_clock::now());
   EXPECT_GT(sample.joint_states().dtheta()[0], 0.0F) << "a moving arm reports motor velocities";
+}
+
+TEST_F(SimMotionFollowingTest, ABlockedJointStaysOutsideDuringTheRecovery) {
+  const auto now = SimState::Clock::now();
+  state_.EnterRecovery({3.0, -3.0, 0, 0, 0, 0, 0});
+  state_.recovery_blocked_joint = 0;
+  state_.SwitchMode(modes::kAutoRecovery);
+  ASSERT_TRUE(FollowMotionCommand(state_, JointCommand(modes::kAutoRecovery, 0.0F)));
+  state_.Step(now + 5s);
+  EXPECT_EQ(state_.joints.positions()[0], 3.0);
+  EXPECT_EQ(state_.joints.positions()[1], 0.0) << "the other joints recover";
 }
 
 TEST_F(SimMotionFollowingTest, CartesianModesMoveTheTcp) {

@@ -120,6 +120,22 @@ TEST_F(SimRobotServiceTest, ModeSwitchesAreReflectedAndBadModesRefused) {
   }
 }
 
+TEST_F(SimRobotServiceTest, ADelayedModeStartsAfterAWhileInIdle) {
+  state_.mode_start_delay = 100ms;
+  ASSERT_TRUE(Ask(MakeRequest(7, {5})).success());
+  EXPECT_EQ(state_.mode(), modes::kIdle);
+  state_.Step(start_ + 99ms);
+  EXPECT_EQ(state_.mode(), modes::kIdle);
+  state_.Step(start_ + 100ms);
+  EXPECT_EQ(state_.mode(), 5);
+  // IDLE comes at once and cancels a mode still to start.
+  ASSERT_TRUE(Ask(MakeRequest(7, {3}), 200ms).success());
+  ASSERT_TRUE(Ask(MakeRequest(7, {1}), 210ms).success());
+  state_.Step(start_ + 400ms);
+  EXPECT_EQ(state_.mode(), modes::kIdle);
+  EXPECT_FALSE(Ask(MakeRequest(7, {13}), 400ms).success());
+}
+
 TEST_F(SimRobotServiceTest, PlansNeedPlanModeAndKeepTheRobotBusyForAWhile) {
   EXPECT_FALSE(Ask(MakeRequest(22, {0}, {}, {}, "PLAN-Inspect")).success());
   ASSERT_TRUE(Ask(MakeRequest(7, {7})).success());

@@ -139,11 +139,15 @@ class ZANTIC_UVO_API Robot {
   [[nodiscard]] bool stopped() const;
 
   /// Whether the robot accepts motion commands: operational_status() is
-  /// READY or IN_REDUCED_STATE.
+  /// READY or IN_REDUCED_STATE. False while the robot is lost (see
+  /// operational_status()).
   [[nodiscard]] bool operational() const;
 
   /// The robot's operational status, derived from its latest safety state,
-  /// operation state and E-stop flag.
+  /// operation state and E-stop flag. While the robot is lost (connected()
+  /// false on an instance that is not lite), UNKNOWN ("Unknown status")
+  /// whatever the last sample said, so that every command that requires an
+  /// operational robot refuses; the live status returns with the connection.
   [[nodiscard]] OperationalStatus operational_status() const;
 
   /// Whether the robot is busy executing a command.
@@ -191,10 +195,14 @@ class ZANTIC_UVO_API Robot {
   /// Switches the robot to control mode `mode`. From any mode but IDLE the
   /// robot is first switched to IDLE and the arm given up to 700 ms to come
   /// to rest (the switch goes on after that even while it still moves);
-  /// switching IDLE to IDLE sends nothing. Returns once the robot's
-  /// real-time states report the new mode (or after at most 1 s more), so
-  /// that the next command sees it. Resets the command count of the motion
-  /// commands, so that the next streamed command is the new mode's first.
+  /// switching IDLE to IDLE sends nothing. Once the robot has accepted the
+  /// mode, resets the command count of the motion commands, so that the first
+  /// command streamed in the new mode, from any thread, is counted 1; then
+  /// returns once the robot's real-time states report the new mode, so that
+  /// the next command sees it. That last wait lasts at most 1 s (and one
+  /// check of 1 ms) and ends at once when the robot is lost (connected()
+  /// false on an instance that is not lite); either way the call returns
+  /// normally.
   /// @param mode  Any mode but UNKNOWN.
   /// @throws std::invalid_argument  `mode` is UNKNOWN or not a Mode, or a
   ///         joint mode (RT_JOINT_TORQUE to NRT_JOINT_POSITION) on a Dawnreach.
@@ -216,11 +224,18 @@ class ZANTIC_UVO_API Robot {
   /// mode (number 12) and commands each joint above its upper limit to 0.18
   /// rad below it, each below its lower limit to 0.18 rad above it, at most
   /// 0.18 rad/s and 0.5 rad/s^2; then waits, checking every 500 ms, until the
-  /// arm has come to rest. The robot stays in mode 12 and must be rebooted.
+  /// arm has come to rest, and checks that every joint is inside its limits.
+  /// The wait lasts at most the time of the commanded motion (the largest
+  /// distance at 0.18 rad/s, plus 0.36 s to speed up and slow down) and 3 s
+  /// more. The robot stays in mode 12 and must be rebooted.
   /// @throws std::runtime_error  The robot's states do not hold one position
   ///         per joint, the mode request failed ("Failed to enter automatic
-  ///         recovery mode"), or during the wait the robot disconnected or
-  ///         reported a fault.
+  ///         recovery mode"), during the wait the robot disconnected or
+  ///         reported a fault, the arm was still moving when the wait ended
+  ///         ("Robot did not come to rest in time during automatic recovery";
+  ///         also when the robot's stream data stopped arriving), or a joint
+  ///         is still outside its limits at rest ("Joints are still outside
+  ///         their limits after automatic recovery").
   void RunAutoRecovery();
   ///@}
 

@@ -61,6 +61,9 @@ class JointMotion {
   enum class Motion { kHeld, kTravel, kTorque, kCoast };
 
   double Clamp(std::size_t joint, double value) const;
+  // `value` kept from going beyond the limits of `joint`; a joint already
+  // outside them may stay where it is or move back inside, but not jump in.
+  double KeepFromLeaving(std::size_t joint, double value) const;
   void StepTravel(double dt);
   // Integrates the velocities v_ (after `accelerate` has changed them) into
   // the positions, stopping a joint at its limits.

@@ -85,8 +85,12 @@ class SimState {
   /// Switches the control mode; ends tasks (as of the last Step), travel and
   /// torque control, and lets a moving arm slow down to rest over a few
   /// hundred milliseconds.
-  /// False for a number outside 1 to 12.
+  /// False for a number outside 1 to 12. Cancels a mode still to start.
   bool SwitchMode(std::int32_t mode);
+  /// Carries out a mode request received at `now`: as SwitchMode, or, with
+  /// mode_start_delay and a mode other than IDLE, IDLE at once and `mode`
+  /// once the delay has passed. False for a number outside 1 to 12.
+  bool RequestMode(std::int32_t mode, Clock::time_point now);
   /// Enables the robot; false while the E-stop is engaged.
   bool Enable();
   /// Clears a fault of the operation state, at once or, with
@@ -151,12 +155,22 @@ class SimState {
   std::optional<std::size_t> reported_joints;
   /// Whether the brakes are engaged (brake command of the medical model).
   bool brakes_engaged = false;
+  /// Set by a test: how long the robot stays in IDLE after accepting a
+  /// request for another mode before it runs that mode, as a controller that
+  /// takes a while to start does; 0 to switch at once.
+  std::chrono::milliseconds mode_start_delay{0};
+  /// Set by a test to keep this joint where it is in the automatic-recovery
+  /// mode (a blocked joint), so that the recovery leaves it outside its
+  /// limits; empty for none.
+  std::optional<std::size_t> recovery_blocked_joint;
 
  private:
   // What the robot does when a task fault of `kind` strikes at `now`.
   void Strike(TaskFault::Kind kind, Clock::time_point now);
   // Ends a fault whose requested clearing is due at `now`.
   void ClearDueFault(Clock::time_point now);
+  // Starts a requested mode whose start is due at `now`.
+  void StartDueMode(Clock::time_point now);
 
   SimOptions options_;
   std::int16_t mode_;
@@ -166,6 +180,12 @@ class SimState {
   // The chain read from `descriptions` at revision `arm_revision_`.
   mutable std::optional<std::uint64_t> arm_revision_;
   mutable std::optional<ArmChain> arm_;
+  // A requested mode still to start, and when it starts.
+  struct PendingMode {
+    std::int16_t mode;
+    Clock::time_point starts_at;
+  };
+  std::optional<PendingMode> pending_mode_;
 };
 
 }  // namespace zantic::sim
