@@ -151,10 +151,15 @@ void Robot::Impl::AwaitRecoveryRest(std::chrono::steady_clock::time_point deadli
       throw std::runtime_error(
           uvo_impl::Tagged(kAutoRecoveryScope, "Robot reported a fault during automatic recovery"));
     }
+    const bool past_deadline = std::chrono::steady_clock::now() >= deadline;
     if (stopped()) {
-      return;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
+      // An arm at rest outside its limits may not have started to move yet:
+      // it has until the deadline to come back inside.
+      if (past_deadline || uvo_impl::WithinLimits(PositionsOfEveryJoint(client_->qel_data_stream.states().q, info_),
+                                                  info_)) {
+        return;
+      }
+    } else if (past_deadline) {
       throw std::runtime_error(
           uvo_impl::Tagged(kAutoRecoveryScope, "Robot did not come to rest in time during automatic recovery"));
     }

@@ -343,8 +343,12 @@ TEST_F(AutoRecovery, AJointLeftOutsideItsLimitsIsAnError) {
   sim_->WithState([](sim::SimState& state) { state.recovery_blocked_joint = 0; });
   const std::uint64_t commands = MotionCommandsReceived();
 
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->RunAutoRecovery(); }),
             "[zantic::uvo::Robot::RunAutoRecovery] Joints are still outside their limits after automatic recovery");
+  // An arm at rest outside its limits gets the whole time of the motion: 0.48
+  // rad at 0.18 rad/s, 0.36 s to speed up and slow down, and 3 s more.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 6000ms);
   ASSERT_TRUE(AwaitCommandAfter(commands).has_value());
   // It looked once the arm had come to rest: the free joint is back inside.
   EXPECT_TRUE(robot_->stopped());

@@ -224,10 +224,11 @@ class ZANTIC_UVO_API Robot {
   /// mode (number 12) and commands each joint above its upper limit to 0.18
   /// rad below it, each below its lower limit to 0.18 rad above it, at most
   /// 0.18 rad/s and 0.5 rad/s^2; then waits, checking every 500 ms, until the
-  /// arm has come to rest, and checks that every joint is inside its limits.
-  /// The wait lasts at most the time of the commanded motion (the largest
-  /// distance at 0.18 rad/s, plus 0.36 s to speed up and slow down) and 3 s
-  /// more. The robot stays in mode 12 and must be rebooted.
+  /// arm has come to rest with every joint inside its limits. The wait lasts
+  /// at most the time of the commanded motion (the largest distance at 0.18
+  /// rad/s, plus 0.36 s to speed up and slow down) and 3 s more; an arm at
+  /// rest outside its limits is given all of it. The robot stays in mode 12
+  /// and must be rebooted.
   /// @throws std::runtime_error  The robot's states do not hold one position
   ///         per joint, the mode request failed ("Failed to enter automatic
   ///         recovery mode"), during the wait the robot disconnected or
