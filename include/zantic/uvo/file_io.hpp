@@ -14,7 +14,7 @@ namespace zantic::uvo {
 ///
 /// On the robot files are known by name; each travels whole in one request,
 /// checked by name and CRC-32. Uploads hold at most 1,000,000 bytes. A
-/// project is the pair of files <name>.proj and <name>.plan; locally it lives
+/// project is the pair of files `<name>.proj` and `<name>.plan`; locally it lives
 /// in a directory named after it. Local paths are joined with the file-system
 /// path rules (`save_dir` / `file_name`), so a name may hold directories and
 /// an absolute one replaces `save_dir`. Every operation sends blocking
@@ -100,7 +100,7 @@ class ZANTIC_UVO_API FileIO {
   /// without a mesh collision geometry produce no file. Blocking requests:
   /// the description, then one per link.
   /// @throws std::runtime_error  The description could not be fetched
-  ///         ("Failed to obtain URDF"), parsed, has no <robot> element, holds a
+  ///         ("Failed to obtain URDF"), parsed, has no `<robot>` element, holds a
   ///         link whose name is missing or not a single plain file name
   ///         ("Invalid link contained in URDF"; nothing written then), a mesh
   ///         download failed or a file could not be written.

@@ -437,7 +437,8 @@ class ZANTIC_UVO_API Robot {
   ///         scale or step flag is not a number.
   [[nodiscard]] PlanInfo plan_info() const;
 
-  /// Starts the plan `plan_name`; the robot refuses names it does not know.
+  /// Starts a plan stored on the robot.
+  /// @param plan_name  The plan's name; the robot refuses names it does not know.
   /// @param exec_flag  The robot's continue flag, sent as 1 or 0.
   /// @param block  Return 300 ms after the robot accepted the request, so that
   ///        the plan has begun (the robot is not asked whether it has).
@@ -481,8 +482,9 @@ class ZANTIC_UVO_API Robot {
   /// to the data service); every check comes before the first request.
   /// @{
 
-  /// Starts the primitive `primitive_name` with `input_params`, sent as
-  /// "name(a = 1, b = 2)" with the parameters in name order.
+  /// Starts a primitive, sent as "name(a = 1, b = 2)".
+  /// @param primitive_name  The primitive's name.
+  /// @param input_params  Its parameters by name, sent in name order.
   /// @param block  Return 300 ms after the robot accepted the request.
   /// @throws std::runtime_error  The robot is not operational (not checked
   ///         by a lite instance), or the request failed.
