@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <latch>
 #include <memory>
@@ -223,6 +224,30 @@ TEST(PeriodicSchedulerTimer, AddTaskRightAfterStopDoesNotRaceTheLastTick) {
     periodic.Stop();
     EXPECT_FALSE(periodic.started());
   }
+}
+
+// The timer counts real milliseconds: the n-th release of a 1 ms task comes
+// at least n ms after the start.
+TEST(PeriodicSchedulerTimer, ReleasesOfAOneMillisecondTaskAreAMillisecondApartAtLeast) {
+  constexpr int kReleases = 50;
+  std::atomic<int> calls{0};
+  std::atomic<std::chrono::steady_clock::time_point> last_call{};
+  PeriodicScheduler periodic(1, kTimeSharing);
+  std::shared_ptr<UserTask> added;
+  ASSERT_TRUE(periodic
+                  .AddTask(
+                      [&] {
+                        if (++calls == kReleases) {
+                          last_call = std::chrono::steady_clock::now();
+                        }
+                      },
+                      TaskConfig{"counting", 0, -1}, 1, added)
+                  .ok);
+  const auto start = std::chrono::steady_clock::now();
+  periodic.Start();
+  ASSERT_TRUE(Eventually([&] { return calls >= kReleases; }));
+  periodic.Stop();
+  EXPECT_GE(last_call.load() - start, std::chrono::milliseconds(kReleases));
 }
 
 // A started scheduler goes without Stop: the timer is joined first, so no
