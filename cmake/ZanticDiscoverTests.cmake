@@ -2,9 +2,11 @@
 # ZanticTesting.cmake sets the zantic_test_* variables first): lists the
 # program's tests with CMake's own GoogleTest discovery whenever the program or
 # its settings are newer than the list, and adds them. The discovery gives each
-# test the skip pattern "[  SKIPPED ]"; it is taken out here, so that a test
-# counts as skipped only by its exit status and fails whenever its program
-# fails, whatever the program printed.
+# test the skip pattern "[  SKIPPED ]"; it is replaced here by the skip exit
+# status, so that a test counts as skipped only by that status and fails
+# whenever its program fails, whatever the program printed. (The status goes
+# in that place, ahead of the given properties, because a list of several
+# labels among them reaches ctest flattened into further words.)
 if(NOT EXISTS "${zantic_test_executable}")
   add_test(${zantic_test_target}_NOT_BUILT ${zantic_test_target}_NOT_BUILT)
   return()
@@ -24,8 +26,10 @@ if(NOT EXISTS "${zantic_tests_file}" OR
     CTEST_FILE "${zantic_tests_file}"
     TEST_DISCOVERY_TIMEOUT 60)
   file(READ "${zantic_tests_file}" zantic_tests)
-  string(REPLACE " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]" "" zantic_tests "${zantic_tests}")
-  if(zantic_tests MATCHES "SKIP_REGULAR_EXPRESSION")
+  string(REPLACE " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]" " SKIP_RETURN_CODE ${zantic_test_skip_exit_code}"
+                 zantic_tests "${zantic_tests}")
+  if(zantic_tests MATCHES "SKIP_REGULAR_EXPRESSION" OR
+     zantic_tests MATCHES "add_test" AND NOT zantic_tests MATCHES " SKIP_RETURN_CODE ")
     file(REMOVE "${zantic_tests_file}")
     message(FATAL_ERROR "The GoogleTest discovery of this CMake gives the tests of ${zantic_test_target} a skip "
                         "pattern that cmake/ZanticDiscoverTests.cmake does not know; a failed test could pass as "
