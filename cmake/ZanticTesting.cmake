@@ -9,8 +9,8 @@ get_filename_component(ZANTIC_NETNS_RUN ${CMAKE_CURRENT_LIST_DIR}/../tools/netns
 # status alone. gtest_discover_tests would also count as skipped every test
 # whose output shows "[  SKIPPED ]", whatever its exit status: a suite whose
 # SetUpTestSuite throws prints it for each of its tests, and so does a skipped
-# test that a sanitizer fails at exit. ZanticDiscoverTests.cmake takes that
-# pattern out again.
+# test that a sanitizer fails at exit. ZanticDiscoverTests.cmake puts the
+# exit status in that pattern's place.
 set(ZANTIC_TEST_SKIP_EXIT_CODE 77)
 set(ZANTIC_DISCOVER_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZanticDiscoverTests.cmake)
 if(NOT DEFINED _GOOGLETEST_DISCOVER_TESTS_SCRIPT)
