@@ -226,8 +226,11 @@ TEST(PeriodicSchedulerTimer, AddTaskRightAfterStopDoesNotRaceTheLastTick) {
   }
 }
 
-// The timer counts real milliseconds: the n-th release of a 1 ms task comes
-// at least n ms after the start.
+// The timer counts real milliseconds. It runs from the scheduler's
+// construction and Start only lets its ticks through, so the first release
+// may come at once; each later one waits for a deadline a millisecond after
+// the one before, the second's at or after Start. The n-th release of a 1 ms
+// task thus comes at least n - 2 ms after Start.
 TEST(PeriodicSchedulerTimer, ReleasesOfAOneMillisecondTaskAreAMillisecondApartAtLeast) {
   constexpr int kReleases = 50;
   std::atomic<int> calls{0};
@@ -247,7 +250,7 @@ TEST(PeriodicSchedulerTimer, ReleasesOfAOneMillisecondTaskAreAMillisecondApartAt
   periodic.Start();
   ASSERT_TRUE(Eventually([&] { return calls >= kReleases; }));
   periodic.Stop();
-  EXPECT_GE(last_call.load() - start, std::chrono::milliseconds(kReleases));
+  EXPECT_GE(last_call.load() - start, std::chrono::milliseconds(kReleases - 2));
 }
 
 // A started scheduler goes without Stop: the timer is joined first, so no
