@@ -1,9 +1,16 @@
 # The API reference of the public headers (include/zantic/uvo), as HTML in
-# <build>/docs/html: `cmake --build build --target docs`. The target exists
-# only when Doxygen is installed (Debian package doxygen); it is not part of
-# the default build. The headers are expected to build it without a warning.
+# <build>/docs/html: `cmake --build build --target docs`. It needs Doxygen
+# (Debian package doxygen), found when CMake configures the build folder; it is
+# not part of the default build. The headers build it without a warning, and
+# with ZANTIC_UVO_DOCS_WARNINGS_AS_ERRORS (as CI does) any warning fails it.
+option(ZANTIC_UVO_DOCS_WARNINGS_AS_ERRORS "Fail the docs target on any Doxygen warning" OFF)
 find_package(Doxygen QUIET)
 if(NOT DOXYGEN_FOUND)
+  add_custom_target(docs
+    COMMAND ${CMAKE_COMMAND} -E echo "docs: Doxygen was not found when CMake configured ${PROJECT_BINARY_DIR};"
+            "install it (scripts/install-deps) and run CMake on that folder again"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
   return()
 endif()
 set(DOXYGEN_PROJECT_NAME "zantic::uvo")
@@ -17,6 +24,9 @@ set(DOXYGEN_EXTRACT_ALL NO)
 set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
 set(DOXYGEN_WARN_IF_DOC_ERROR YES)
 set(DOXYGEN_QUIET YES)
+if(ZANTIC_UVO_DOCS_WARNINGS_AS_ERRORS)
+  set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
+endif()
 set(DOXYGEN_ENABLE_PREPROCESSING YES)
 set(DOXYGEN_MACRO_EXPANSION YES)
 set(DOXYGEN_EXPAND_ONLY_PREDEF YES)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,7 @@ TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndOnlyAVerboseCli
     const NewLogLines disconnected("[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ...");
     {
       UVOClient client({"127.0.0.1"}, c.verbose);
+      const auto start = std::chrono::steady_clock::now();
       try {
         client.connect(c.serial_number, false);
         ADD_FAILURE() << "connect succeeded without a robot";
@@ -37,6 +39,7 @@ TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndOnlyAVerboseCli
         EXPECT_EQ(error.what(),
                   "[zantic::uvo::Robot] Failed to connect to [" + std::string(c.serial_number) + kWhatToCheck);
       }
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "ten checks 200 ms apart";
       EXPECT_FALSE(client.connected.load());
       EXPECT_EQ(searching.count(), c.verbose ? 1U : 0U);
     }

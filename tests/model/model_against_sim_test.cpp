@@ -18,6 +18,7 @@
 #include <sstream>
 #include <functional>
 #include <kdl/chaindynparam.hpp>
+#include <kdl/chainjnttojacdotsolver.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
 #include <memory>
 #include <optional>
@@ -141,13 +142,14 @@ TEST_F(ModelAgainstSim, BeforeTheFirstUpdateTheQueriesDescribeTheZeroPosture) {
   EXPECT_GT(model_->T("flange").translation().z(), 0.5);
 }
 
-TEST_F(ModelAgainstSim, JacobianMassGravityAndCoriolisAgreeWithKdl) {
+TEST_F(ModelAgainstSim, JacobianItsDerivativeMassGravityAndCoriolisAgreeWithKdl) {
   const KDL::Chain chain = model_testing::kdlChainFromUrdf(arm7Urdf(), "flange");
   KDL::ChainJntToJacSolver jacobian(chain);
+  KDL::ChainJntToJacDotSolver jacobian_derivative(chain);
   KDL::ChainDynParam dynamics(chain, KDL::Vector(kGravity.x(), kGravity.y(), kGravity.z()));
   KDL::JntArray q(7), qd(7), gravity(7), coriolis(7);
   KDL::JntSpaceInertiaMatrix mass(7);
-  KDL::Jacobian kdl_jacobian(7);
+  KDL::Jacobian kdl_jacobian(7), kdl_jacobian_derivative(7);
   std::mt19937 random(17);
   for (int state = 0; state < 10; ++state) {
     const Eigen::VectorXd positions = randomVector(random, 7, 3.0);
@@ -155,6 +157,7 @@ TEST_F(ModelAgainstSim, JacobianMassGravityAndCoriolisAgreeWithKdl) {
     q.data = positions;
     qd.data = velocities;
     ASSERT_GE(jacobian.JntToJac(q, kdl_jacobian), 0);
+    ASSERT_GE(jacobian_derivative.JntToJacDot(KDL::JntArrayVel(q, qd), kdl_jacobian_derivative), 0);
     ASSERT_GE(dynamics.JntToMass(q, mass), 0);
     ASSERT_GE(dynamics.JntToGravity(q, gravity), 0);
     ASSERT_GE(dynamics.JntToCoriolis(q, qd, coriolis), 0);
@@ -162,6 +165,7 @@ TEST_F(ModelAgainstSim, JacobianMassGravityAndCoriolisAgreeWithKdl) {
     model_->Update(ToStd(positions), ToStd(velocities));
     SCOPED_TRACE(state);
     EXPECT_LT(LargestDifference(model_->J("flange"), kdl_jacobian.data), kTolerance);
+    EXPECT_LT(LargestDifference(model_->dJ("flange"), kdl_jacobian_derivative.data), kTolerance);
     EXPECT_LT(LargestDifference(model_->M(), mass.data), kTolerance);
     EXPECT_LT(LargestDifference(model_->g(), gravity.data), kTolerance);
     EXPECT_LT(LargestDifference(model_->c(), coriolis.data), kTolerance);

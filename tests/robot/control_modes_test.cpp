@@ -87,6 +87,12 @@ TEST_F(ControlModes, SwitchModePassesThroughIdleUnlessItStartsThere) {
     // The switch returns once the robot's states report the new mode, so a
     // command right after it sees that mode.
     EXPECT_EQ(robot_->mode(), row.to) << "from " << row.from;
+    if (row.requested.size() == 2) {
+      // The arm is at rest: the stop wait ends at its first look, long before
+      // its 700 ms limit, as the times the robot received the requests show.
+      const auto requests = Requests(kSwitchModeCmd);
+      EXPECT_LT(requests[before + 1].received - requests[before].received, 700ms) << "from " << row.from;
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -267,6 +269,45 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
   // Had any rejected call been sent, it would have taken a count.
   const MotionCommands after = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
   EXPECT_EQ(after.cmd_count(), before.cmd_count() + 1);
+}
+
+// Each stream operation in every control mode: sent, with the mode of its
+// row, in the modes it accepts; refused with the mode error, and nothing
+// sent, in every other one.
+TEST_F(MotionCommandsTest, StreamOperationsAcceptOnlyTheirModes) {
+  struct Row {
+    std::string operation;
+    std::function<void()> call;
+    std::set<std::int16_t> accepted;
+    std::optional<std::int16_t> sent;  // the current mode when empty
+  };
+  const Row rows[] = {
+      {"StreamJointTorque", [] { robot_->StreamJointTorque(kPositions, false, false, 0.0); },
+       {sim::modes::kRtJointTorque}, sim::modes::kRtJointTorque},
+      {"StreamJointPosition", [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); },
+       {sim::modes::kRtJointImpedance, sim::modes::kRtJointPosition}, std::nullopt},
+      {"StreamCartesianMotionForce",
+       [] { robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kAcceleration); },
+       {sim::modes::kRtCartesianMotionForce}, sim::modes::kRtCartesianMotionForce},
+  };
+  const MotionCommands first = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
+  int accepted_calls = 0;
+  for (const Row& row : rows) {
+    for (std::int16_t mode = sim::modes::kIdle; mode <= sim::modes::kAutoRecovery; ++mode) {
+      SCOPED_TRACE(row.operation + " in mode " + std::to_string(mode));
+      if (row.accepted.contains(mode)) {
+        EXPECT_EQ(Sent(mode, row.call).mode(), row.sent.value_or(mode));
+        ++accepted_calls;
+      } else {
+        EnterMode(mode);
+        EXPECT_EQ(MessageOf<std::logic_error>(row.call),
+                  "[zantic::uvo::Robot::" + row.operation + "] Robot is not in an applicable control mode");
+      }
+    }
+  }
+  // Had any refused call been sent, it would have taken a count.
+  const MotionCommands last = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
+  EXPECT_EQ(last.cmd_count(), first.cmd_count() + accepted_calls + 1);
 }
 
 TEST_F(MotionCommandsTest, EveryOperationRequiresAnOperationalRobotFirst) {

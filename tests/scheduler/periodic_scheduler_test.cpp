@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <latch>
 #include <memory>
@@ -223,6 +224,33 @@ TEST(PeriodicSchedulerTimer, AddTaskRightAfterStopDoesNotRaceTheLastTick) {
     periodic.Stop();
     EXPECT_FALSE(periodic.started());
   }
+}
+
+// The timer counts real milliseconds. It runs from the scheduler's
+// construction and Start only lets its ticks through, so the first release
+// may come at once; each later one waits for a deadline a millisecond after
+// the one before, the second's at or after Start. The n-th release of a 1 ms
+// task thus comes at least n - 2 ms after Start.
+TEST(PeriodicSchedulerTimer, ReleasesOfAOneMillisecondTaskAreAMillisecondApartAtLeast) {
+  constexpr int kReleases = 50;
+  std::atomic<int> calls{0};
+  std::atomic<std::chrono::steady_clock::time_point> last_call{};
+  PeriodicScheduler periodic(1, kTimeSharing);
+  std::shared_ptr<UserTask> added;
+  ASSERT_TRUE(periodic
+                  .AddTask(
+                      [&] {
+                        if (++calls == kReleases) {
+                          last_call = std::chrono::steady_clock::now();
+                        }
+                      },
+                      TaskConfig{"counting", 0, -1}, 1, added)
+                  .ok);
+  const auto start = std::chrono::steady_clock::now();
+  periodic.Start();
+  ASSERT_TRUE(Eventually([&] { return calls >= kReleases; }));
+  periodic.Stop();
+  EXPECT_GE(last_call.load() - start, std::chrono::milliseconds(kReleases - 2));
 }
 
 // A started scheduler goes without Stop: the timer is joined first, so no

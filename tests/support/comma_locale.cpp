@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 namespace zantic::test {
 
@@ -30,7 +32,15 @@ bool selectCommaDecimalCLocale() {
 
 CommaDecimalLocales::CommaDecimalLocales()
     : previous_(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))),
-      cLocale_(selectCommaDecimalCLocale()) {}
+      cLocale_(selectCommaDecimalCLocale()) {
+  const char* ci = std::getenv("CI");
+  if (!cLocale_ && ci != nullptr && *ci != '\0') {
+    std::locale::global(previous_);
+    throw std::runtime_error(
+        "no C locale with a decimal comma can be made, and a CI run must test it: install the package locales "
+        "(scripts/install-deps), whose sources localedef builds de_DE.UTF-8 from");
+  }
+}
 
 CommaDecimalLocales::~CommaDecimalLocales() {
   std::setlocale(LC_ALL, "C");

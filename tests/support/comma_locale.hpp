@@ -17,7 +17,9 @@ struct CommaDecimal : std::numpunct<char> {
 bool selectCommaDecimalCLocale();
 
 /// While it lives, the global C++ locale has a comma decimal point and, where
-/// one can be made, so has the C locale; both return to "C" afterwards.
+/// one can be made, so has the C locale; both return to "C" afterwards. In a
+/// CI run (CI set) a C locale that cannot be made is an error
+/// (std::runtime_error), not a reason to skip.
 class CommaDecimalLocales {
  public:
   CommaDecimalLocales();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "loopback_guard.hpp"
+#include "run_all_tests.hpp"
 
 int main(int argc, char** argv) {
   if (!zantic::test::OnlyLoopbackIsUp(argv[0])) {
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
   unsetenv("FASTRTPS_DEFAULT_PROFILES_FILE");
   unsetenv("ROS_DISCOVERY_SERVER");
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return zantic::test::RunAllTests();
 }

@@ -14,7 +14,7 @@ namespace zantic::uvo {
 ///
 /// On the robot files are known by name; each travels whole in one request,
 /// checked by name and CRC-32. Uploads hold at most 1,000,000 bytes. A
-/// project is the pair of files <name>.proj and <name>.plan; locally it lives
+/// project is the pair of files `<name>.proj` and `<name>.plan`; locally it lives
 /// in a directory named after it. Every operation sends blocking requests (up
 /// to three attempts of 2 s each per request) and fetches the lists it needs
 /// anew. The Robot must outlive its FileIO.
@@ -121,7 +121,7 @@ class ZANTIC_UVO_API FileIO {
   /// without a mesh collision geometry produce no file. Blocking requests:
   /// the description, then one per link.
   /// @throws std::runtime_error  The description could not be fetched
-  ///         ("Failed to obtain URDF"), parsed, has no <robot> element, holds a
+  ///         ("Failed to obtain URDF"), parsed, has no `<robot>` element, holds a
   ///         link without a name, a link with a mesh whose name is not a plain
   ///         file name, or two links whose local files would have the same
   ///         name ("Invalid link contained in URDF"; nothing written then), a

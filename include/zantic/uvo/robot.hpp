@@ -474,7 +474,8 @@ class ZANTIC_UVO_API Robot {
   ///         scale or step flag is not a number.
   [[nodiscard]] PlanInfo plan_info() const;
 
-  /// Starts the plan `plan_name`; the robot refuses names it does not know.
+  /// Starts a plan stored on the robot.
+  /// @param plan_name  The plan's name; the robot refuses names it does not know.
   /// @param exec_flag  The robot's continue flag, sent as 1 or 0.
   /// @param block  Return 300 ms after the robot accepted the request, so that
   ///        the plan has begun (the robot is not asked whether it has).
