@@ -56,8 +56,7 @@ Qos Apply(Qos qos, const EndpointProfile& profile) {
 // arrives, before it is reassembled, however large its writer makes it.
 // FastDDSSubscriber registers the reading end of a type (msgs::TopicEnd), so
 // that size is the type's true maximum when every text and sequence has a
-// bound, and a mebibyte beyond its nominal maximum otherwise. The payloads are
-// zeroed allocations: pages that no sample has reached take no memory.
+// bound, and a mebibyte beyond its nominal maximum otherwise.
 DataReaderQos WithFixedPayloads(DataReaderQos qos) {
   qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE;
   return qos;
