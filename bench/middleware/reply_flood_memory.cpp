@@ -1,13 +1,15 @@
-// Resident memory of an idle robot-service request-reply client while a peer
-// floods its reply topic with unsolicited replies far larger than the reply
-// type's maximum (a robot gone wrong, or anyone else on the network).
+// Resident memory of an idle client while a peer floods one of its topics
+// with unsolicited samples far larger than the reader's capacity (a robot
+// gone wrong, or anyone else on the network): the robot-service reply of a
+// request-reply client (raw bytes), the data-service reply (one text), or the
+// event log (a description).
 //
 // Usage, from the source folder:
-//   tools/netns-run build/bench/middleware/reply_flood_memory [megabytes=400] [replies=20] [seconds=40]
+//   tools/netns-run build/bench/middleware/reply_flood_memory [megabytes=400] [samples=20] [seconds=40]
+//       [robot-reply|data-reply|event]
 // The client is this process; the flooding peer is this program again (with
-// --flood), started in the same private network namespace, writing `replies`
-// replies of `megabytes` MB of raw bytes each, one a second, through the bare
-// Fast DDS API. The client samples its own resident memory every 250 ms for
+// --flood), started in the same private network namespace, writing `samples`
+// samples of `megabytes` MB each, one a second, through the bare Fast DDS API. The client samples its own resident memory every 250 ms for
 // `seconds` seconds, then stops the peer and prints what it saw.
 #include <fastdds/dds/core/status/PublicationMatchedStatus.hpp>
 #include <fastdds/dds/publisher/DataWriter.hpp>
@@ -21,22 +23,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.hpp"
 #include "loopback_guard.hpp"
+#include "process_memory.hpp"
 #include "middleware/default_node.hpp"
 #include "middleware/fastdds_rpc_client.hpp"
 #include "msgs/uvo_msgs/msg/RPCReply.hpp"
 #include "msgs/uvo_msgs/msg/RPCRequest.hpp"
+#include "msgs/zantic_qel_msgs/msg/EventLog.hpp"
+#include "msgs/zantic_qel_msgs/msg/RPCReply.hpp"
+#include "msgs/zantic_qel_msgs/msg/RPCRequest.hpp"
 #include "peer_lifetime.hpp"
 #include "zantic/sim/dds_endpoints.hpp"
 
 namespace {
+
+using zantic::test::StatusMegabytes;
 
 using eprosima::fastrtps::rtps::SerializedPayload_t;
 
@@ -48,37 +56,86 @@ constexpr std::chrono::seconds kMatchLimit{10};
 
 // ---- the flooding peer ---------------------------------------------------------------
 
-// A robot-service reply whose raw bytes hold `bytes` bytes; the peer encodes it by hand.
-struct OversizedReply {
+// A topic that the peer floods: a sample of its type is encoded by hand around one
+// field of `bytes` bytes (raw bytes, or a text's characters), the other fields empty.
+struct Flooded {
+  const char* option;     // command-line name
+  const char* type_name;  // the type's DDS name, so that the client's reader matches
+  std::uint32_t type_size;
+  std::uint32_t reader_capacity;
+  std::uint32_t field_offset;  // where the field's bytes start in the body, after their count
+  bool text;                   // a text: its count includes the NUL that ends it
+  std::uint32_t tail_size;     // the fields after it, empty
+  void (*fill)(unsigned char* body, unsigned char* tail);  // the fields that are not zero
+};
+
+// Robot-service reply: command number, success and padding, three empty lists, the
+// raw bytes; after them an empty-named tool record.
+const Flooded kRobotReply{
+    "robot-reply", "uvo_msgs::msg::dds_::RPCReply_", uvo_msgs::msg::RPCReplyPubSubType::kTypeSize,
+    uvo_msgs::msg::RPCReplyPubSubType::kReceiveCapacity, 24, false, 76,
+    [](unsigned char* body, unsigned char* tail) {
+      body[4] = 1;  // success
+      tail[0] = 1;  // the tool's name: length 1, the NUL
+    }};
+
+// Data-service reply: command number, success, a list of one text; no numbers after it.
+const Flooded kDataReply{"data-reply", "zantic_qel_msgs::msg::dds_::RPCReply_",
+                         zantic_qel_msgs::msg::RPCReplyPubSubType::kTypeSize,
+                         zantic_qel_msgs::msg::RPCReplyPubSubType::kReceiveCapacity, 12, true, 4,
+                         [](unsigned char* body, unsigned char*) {
+                           body[2] = 1;  // success
+                           body[4] = 1;  // one text
+                         }};
+
+// Event: level and identifier 0, the description; three empty texts after it.
+const Flooded kEvent{"event", "zantic_qel_msgs::msg::dds_::EventLog_",
+                     zantic_qel_msgs::msg::EventLogPubSubType::kTypeSize,
+                     zantic_qel_msgs::msg::EventLogPubSubType::kReceiveCapacity, 12, true, 24,
+                     [](unsigned char*, unsigned char* tail) {
+                       for (int text = 0; text < 3; ++text) {
+                         tail[8 * text] = 1;  // length 1, the NUL
+                       }
+                     }};
+
+const Flooded* const kFloodedTopics[] = {&kRobotReply, &kDataReply, &kEvent};
+
+const Flooded* FloodedNamed(const std::string& option) {
+  for (const Flooded* flooded : kFloodedTopics) {
+    if (option == flooded->option) {
+      return flooded;
+    }
+  }
+  return nullptr;
+}
+
+constexpr std::uint32_t kEncapsulationSize = 4;
+
+std::uint32_t FieldCount(const Flooded& flooded, std::uint32_t bytes) { return bytes + (flooded.text ? 1 : 0); }
+
+std::uint32_t EncodedSize(const Flooded& flooded, std::uint32_t bytes) {
+  const std::uint32_t field_end = flooded.field_offset + FieldCount(flooded, bytes);
+  return kEncapsulationSize + (field_end + 3) / 4 * 4 + flooded.tail_size;
+}
+
+// A sample of the flooded type whose field holds `bytes` bytes.
+struct OversizedSample {
   std::uint32_t bytes = 0;
 };
 
-// Body of the reply: command number, success and padding, three empty lists, the
-// count of raw bytes; after the bytes (padded to 4) an empty-named tool record.
-constexpr std::uint32_t kBytesCountOffset = 20;
-constexpr std::uint32_t kToolRecordSize = 76;
-constexpr std::uint32_t kEncapsulationSize = 4;
-
-std::uint32_t EncodedSize(std::uint32_t bytes) {
-  const std::uint32_t bytes_end = kBytesCountOffset + 4 + bytes;
-  return kEncapsulationSize + (bytes_end + 3) / 4 * 4 + kToolRecordSize;
-}
-
-// Registered under the robot-service reply's type name, so that the client's reply
-// reader matches its writer.
-class OversizedReplyType : public eprosima::fastdds::dds::TopicDataType {
+class OversizedType : public eprosima::fastdds::dds::TopicDataType {
  public:
-  using type = OversizedReply;
+  using type = OversizedSample;
 
-  OversizedReplyType() {
-    setName("uvo_msgs::msg::dds_::RPCReply_");
-    m_typeSize = uvo_msgs::msg::RPCReplyPubSubType::kTypeSize;
+  explicit OversizedType(const Flooded& flooded) : flooded_(flooded) {
+    setName(flooded.type_name);
+    m_typeSize = flooded.type_size;
     m_isGetKeyDefined = false;
   }
 
   bool serialize(void* data, SerializedPayload_t* payload) override {
-    const std::uint32_t bytes = static_cast<OversizedReply*>(data)->bytes;
-    const std::uint32_t size = EncodedSize(bytes);
+    const std::uint32_t bytes = static_cast<OversizedSample*>(data)->bytes;
+    const std::uint32_t size = EncodedSize(flooded_, bytes);
     if (payload->max_size < size) {
       return false;
     }
@@ -86,11 +143,10 @@ class OversizedReplyType : public eprosima::fastdds::dds::TopicDataType {
     std::memset(out, 0, size);
     out[1] = 1;  // little-endian CDR
     unsigned char* body = out + kEncapsulationSize;
-    body[4] = 1;  // success
-    std::memcpy(body + kBytesCountOffset, &bytes, sizeof(bytes));
-    std::memset(body + kBytesCountOffset + 4, 0x5A, bytes);
-    unsigned char* tool = out + size - kToolRecordSize;
-    tool[0] = 1;  // the tool's name: length 1, the NUL
+    const std::uint32_t count = FieldCount(flooded_, bytes);
+    std::memcpy(body + flooded_.field_offset - 4, &count, sizeof(count));
+    std::memset(body + flooded_.field_offset, 0x5A, bytes);
+    flooded_.fill(body, out + size - flooded_.tail_size);
     payload->encapsulation = CDR_LE;
     payload->length = size;
     return true;
@@ -99,19 +155,22 @@ class OversizedReplyType : public eprosima::fastdds::dds::TopicDataType {
   bool deserialize(SerializedPayload_t*, void*) override { return false; }
 
   std::function<std::uint32_t()> getSerializedSizeProvider(void* data) override {
-    return [data] { return EncodedSize(static_cast<OversizedReply*>(data)->bytes); };
+    return [this, data] { return EncodedSize(flooded_, static_cast<OversizedSample*>(data)->bytes); };
   }
 
-  void* createData() override { return new OversizedReply(); }
-  void deleteData(void* data) override { delete static_cast<OversizedReply*>(data); }
+  void* createData() override { return new OversizedSample(); }
+  void deleteData(void* data) override { delete static_cast<OversizedSample*>(data); }
   bool getKey(void*, eprosima::fastrtps::rtps::InstanceHandle_t*, bool) override { return false; }
+
+ private:
+  const Flooded& flooded_;
 };
 
-int RunFlood(std::uint32_t bytes, int replies, std::chrono::seconds limit) {
+int RunFlood(const Flooded& flooded, std::uint32_t bytes, int replies, std::chrono::seconds limit) {
   const zantic::test::PeerLifetime lifetime;
   using namespace eprosima::fastdds::dds;
   zantic::sim::SimParticipant participant("bench_flood_peer", kDomain, kLoopbackOnly);
-  Topic* topic = participant.CreateTopic(std::string("rt/") + kChannel + "_reply", TypeSupport(new OversizedReplyType()));
+  Topic* topic = participant.CreateTopic(std::string("rt/") + kChannel + "_reply", TypeSupport(new OversizedType(flooded)));
   DataWriterQos qos = zantic::sim::ApplyEndpointQos(participant.publisher()->get_default_datawriter_qos(),
                                                     zantic::sim::EndpointQos{.reliable = true, .depth = 1});
   qos.publish_mode().kind = ASYNCHRONOUS_PUBLISH_MODE;
@@ -121,47 +180,61 @@ int RunFlood(std::uint32_t bytes, int replies, std::chrono::seconds limit) {
   PublicationMatchedStatus status;
   while (writer->get_publication_matched_status(status), status.current_count == 0) {
     if (std::chrono::steady_clock::now() > match_deadline) {
-      std::fprintf(stderr, "flood: the client's reply reader never matched\n");
+      std::fprintf(stderr, "flood: the client's reader never matched\n");
       return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  OversizedReply reply{bytes};
+  OversizedSample sample{bytes};
   int written = 0;
   for (int i = 0; i < replies; ++i) {
-    written += writer->write(&reply) ? 1 : 0;
+    written += writer->write(&sample) ? 1 : 0;
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }
-  std::fprintf(stderr, "flood: %d of %d replies of %u bytes written\n", written, replies, bytes);
+  std::fprintf(stderr, "flood: %d of %d samples of %u bytes written\n", written, replies, bytes);
   lifetime.Wait(limit);
   return 0;
 }
 
 // ---- the idle client ---------------------------------------------------------------------
 
-// A line "<key>: <n> kB" of /proc/self/status, in MB.
-double StatusMegabytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) {
-      return std::strtod(line.c_str() + std::strlen(key) + 1, nullptr) / 1024.0;
-    }
+// The event reader as the client sets it up, with the buffer it takes events into.
+struct EventReader {
+  EventReader(eprosima::fastdds::dds::DomainParticipant* participant, const std::string& name)
+      : subscriber(participant, name, {}, &buffer, 1) {
+    subscriber.Init(kEventReaderDepth);
   }
-  return -1.0;
+
+  static constexpr int kEventReaderDepth = 10;
+  zantic_qel_msgs::msg::EventLog buffer;
+  zantic::middleware2::FastDDSSubscriber<zantic_qel_msgs::msg::EventLogPubSubType> subscriber;
+};
+
+// The idle client endpoints that read the flooded topic, "rt/" + kChannel + "_reply".
+std::shared_ptr<void> OpenReader(const Flooded& flooded, eprosima::fastdds::dds::DomainParticipant* participant) {
+  using zantic::middleware2::FastDDSRpcClient;
+  if (&flooded == &kRobotReply) {
+    return std::make_shared<
+        FastDDSRpcClient<uvo_msgs::msg::RPCRequestPubSubType, uvo_msgs::msg::RPCReplyPubSubType>>(participant,
+                                                                                                  kChannel);
+  }
+  if (&flooded == &kDataReply) {
+    return std::make_shared<FastDDSRpcClient<zantic_qel_msgs::msg::RPCRequestPubSubType,
+                                             zantic_qel_msgs::msg::RPCReplyPubSubType>>(participant, kChannel);
+  }
+  return std::make_shared<EventReader>(participant, std::string(kChannel) + "_reply");
 }
 
-int RunClient(const char* program, std::uint32_t bytes, int replies, std::chrono::seconds duration) {
-  using Client = zantic::middleware2::FastDDSRpcClient<uvo_msgs::msg::RPCRequestPubSubType,
-                                                       uvo_msgs::msg::RPCReplyPubSubType>;
+int RunClient(const char* program, const Flooded& flooded, std::uint32_t bytes, int replies,
+              std::chrono::seconds duration) {
   zantic::middleware2::DefaultNode node("bench_flood_client", 0, kDomain, kLoopbackOnly);
-  Client client(node.participant(), kChannel);
+  const std::shared_ptr<void> reader = OpenReader(flooded, node.participant());
   const double idle = StatusMegabytes("VmRSS:");
-  std::printf("reply type maximum: %u bytes; flood: %d replies of %u bytes, one a second\n",
-              uvo_msgs::msg::RPCReplyPubSubType::kTypeSize, replies, EncodedSize(bytes));
+  std::printf("%s: type maximum %u bytes, reader capacity %u bytes; flood: %d samples of %u bytes, one a second\n",
+              flooded.option, flooded.type_size, flooded.reader_capacity, replies, EncodedSize(flooded, bytes));
   std::printf("idle client before the flood: %.1f MB resident\n", idle);
   std::fflush(stdout);
-  zantic::test::ChildProcess peer(program, {"--flood", std::to_string(bytes), std::to_string(replies),
+  zantic::test::ChildProcess peer(program, {"--flood", flooded.option, std::to_string(bytes), std::to_string(replies),
                                             std::to_string(duration.count())});
   double largest = idle;
   const auto end = std::chrono::steady_clock::now() + duration;
@@ -188,19 +261,24 @@ int main(int argc, char** argv) {
   if (!zantic::test::OnlyLoopbackIsUp(argv[0])) {
     return 2;
   }
-  if (argc == 5 && std::strcmp(argv[1], "--flood") == 0) {
-    return RunFlood(static_cast<std::uint32_t>(std::stoul(argv[2])), std::stoi(argv[3]),
-                    std::chrono::seconds(std::stoi(argv[4])));
+  if (argc == 6 && std::strcmp(argv[1], "--flood") == 0 && FloodedNamed(argv[2]) != nullptr) {
+    return RunFlood(*FloodedNamed(argv[2]), static_cast<std::uint32_t>(std::stoul(argv[3])), std::stoi(argv[4]),
+                    std::chrono::seconds(std::stoi(argv[5])));
   }
   const long megabytes = argc > 1 ? std::stol(argv[1]) : 400;
   const int replies = argc > 2 ? std::stoi(argv[2]) : 20;
   const std::chrono::seconds duration(argc > 3 ? std::stoi(argv[3]) : 40);
+  const Flooded* flooded = FloodedNamed(argc > 4 ? argv[4] : kRobotReply.option);
   constexpr long kLargestMegabytes = 1000;
-  // The peer writes one reply a second: all of them within the measured time.
+  // The peer writes one sample a second: all of them within the measured time.
   if (megabytes < 1 || megabytes > kLargestMegabytes || replies < 1 || replies > duration.count() ||
-      duration.count() > 300) {
-    std::fprintf(stderr, "usage: %s [megabytes 1-1000] [replies 1-seconds] [seconds up to 300]\n", argv[0]);
+      duration.count() > 300 || flooded == nullptr) {
+    std::fprintf(stderr,
+                 "usage: %s [megabytes 1-1000] [samples 1-seconds] [seconds up to 300] "
+                 "[robot-reply|data-reply|event]\n",
+                 argv[0]);
     return 2;
   }
-  return RunClient("/proc/self/exe", static_cast<std::uint32_t>(megabytes * 1000 * 1000), replies, duration);
+  return RunClient("/proc/self/exe", *flooded, static_cast<std::uint32_t>(megabytes * 1000 * 1000), replies,
+                   duration);
 }

@@ -51,9 +51,12 @@ Qos Apply(Qos qos, const EndpointProfile& profile) {
   return qos;
 }
 
-// A reader's history gets payloads of the type's maximum size and never a
-// larger one: a sample beyond it is dropped as its first fragment arrives,
-// before it is reassembled, however large its writer makes it.
+// A reader's history gets payloads of the size its type is registered with
+// and never a larger one: a sample beyond it is dropped as its first fragment
+// arrives, before it is reassembled, however large its writer makes it.
+// FastDDSSubscriber registers the reading end of a type (msgs::TopicEnd), so
+// that size is the type's true maximum when every text and sequence has a
+// bound, and a mebibyte beyond its nominal maximum otherwise.
 DataReaderQos WithFixedPayloads(DataReaderQos qos) {
   qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE;
   return qos;

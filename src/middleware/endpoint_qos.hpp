@@ -23,8 +23,9 @@ eprosima::fastdds::dds::DataWriterQos RealtimeWriterQos(eprosima::fastdds::dds::
                                                         bool synchronous);
 
 /// Reader counterpart of ReliableWriterQos, without a publish mode, and with
-/// preallocated history memory: payloads of the type's maximum size, so that a
-/// sample larger than that is dropped unassembled.
+/// preallocated history memory: payloads of the size the type is registered
+/// with (its receive capacity, see msgs::TopicEnd), so that a sample larger
+/// than that is dropped unassembled.
 eprosima::fastdds::dds::DataReaderQos ReliableReaderQos(eprosima::fastdds::dds::DataReaderQos base, int depth);
 
 /// Reader counterpart of RealtimeWriterQos, without a publish mode, with the

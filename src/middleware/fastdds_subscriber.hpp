@@ -15,6 +15,7 @@
 #include "middleware/endpoint_qos.hpp"
 #include "middleware/fastdds_listener.hpp"
 #include "middleware/topic_name.hpp"
+#include "msgs/wire/type_support.hpp"
 
 namespace zantic::middleware2 {
 
@@ -27,8 +28,9 @@ class FastDDSSubscriber {
  public:
   using Message = typename T::type;
 
-  /// Checks the arguments, registers the type on `participant` (not owned) and
-  /// names the topic "rt/" + `name`. Creates no DDS entity.
+  /// Checks the arguments, registers the reading end of the type on `participant`
+  /// (not owned; see msgs::TopicEnd) and names the topic "rt/" + `name`. Creates no
+  /// DDS entity.
   /// @param callback run on the DDS reception thread after each `filtering_factor`-th
   ///        valid sample has been taken into `message`; may be empty.
   /// @param message the owner's buffer; must outlive the subscriber.
@@ -38,7 +40,7 @@ class FastDDSSubscriber {
                     std::function<void()> callback, Message* message, std::uint32_t filtering_factor)
       : topic_name_(DdsTopicName(name)),
         participant_(participant),
-        type_(new T()),
+        type_(new T(msgs::TopicEnd::kReading)),
         listener_(std::move(callback), message, filtering_factor) {
     // An unregistered type makes the topic creation fail later, which reports it.
     type_.register_type(participant_);

@@ -52,6 +52,20 @@ TEST_F(EventLogOverWire, ControlCharactersAreEscapedOnTheConsoleAndKeptInTheEven
   }
 }
 
+TEST_F(EventLogOverWire, LongTextsArriveWhole) {
+  zantic_qel_msgs::msg::EventLog event = Event(3, 4201, std::string(1000, 'd'));
+  event.consequences(std::string(1000, 'c'));
+  event.probable_causes(std::string(1000, 'p'));
+  event.recommended_actions(std::string(1000, 'r'));
+  ASSERT_TRUE(robot().PublishEvent(event));
+  ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, 4201); }));
+  const uvo::RobotEvent kept = client().qel_log_event.events().back();
+  EXPECT_EQ(kept.description, event.description());
+  EXPECT_EQ(kept.consequences, event.consequences());
+  EXPECT_EQ(kept.probable_causes, event.probable_causes());
+  EXPECT_EQ(kept.recommended_actions, event.recommended_actions());
+}
+
 TEST_F(EventLogOverWire, KeepsOnlyTheMostRecentEventsOldestFirst) {
   // Sent in small batches, each delivered before the next, so that none is
   // lost on the way and every event reaches the log.

@@ -20,6 +20,8 @@
 #include "middleware/fastdds_publisher.hpp"
 #include "middleware/fastdds_subscriber.hpp"
 #include "msgs/uvo_msgs/msg/RPCRequest.hpp"
+#include "msgs/zantic_qel_msgs/msg/EventLog.hpp"
+#include "msgs/zantic_qel_msgs/msg/RPCReply.hpp"
 #include "wait_until.hpp"
 
 namespace zantic::middleware2 {
@@ -60,7 +62,7 @@ void ExpectQos(const Qos& qos, const Qos& library_default, const ExpectedQos& ex
   EXPECT_EQ(qos.resource_limits().allocated_samples, expected.per_instance_and_allocated);
   EXPECT_EQ(qos.resource_limits().extra_samples, 1);
   EXPECT_EQ(qos.resource_limits().max_instances, library_default.resource_limits().max_instances);
-  // Readers keep payloads of the type's maximum size; writers grow theirs.
+  // Readers keep payloads of their type's receive capacity; writers grow theirs.
   const auto history_memory = std::is_same_v<Qos, DataReaderQos>
                                   ? eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE
                                   : eprosima::fastrtps::rtps::PREALLOCATED_WITH_REALLOC_MEMORY_MODE;
@@ -199,7 +201,8 @@ Sample Numbered(std::uint16_t number) {
 }
 
 // Whether the writer has found a reader and the reader the writer.
-bool Matched(const Publisher& publisher, const Subscriber& subscriber) {
+template <class T>
+bool Matched(const FastDDSPublisher<T>& publisher, const FastDDSSubscriber<T>& subscriber) {
   eprosima::fastdds::dds::PublicationMatchedStatus status;
   publisher.writer()->get_publication_matched_status(status);
   return status.current_count > 0 && subscriber.matched();
@@ -261,8 +264,9 @@ TEST_F(PublisherSubscriberTest, EmptyCallbackStillTakesSamplesIntoTheBuffer) {
   EXPECT_EQ(buffer.cmd_id(), 42);
 }
 
-// A request of exactly the type's maximum size when `oversized` is false; one with a
-// list of texts beyond what that size counts when it is true. Neither exceeds a bound.
+// A request of exactly the type's nominal maximum size when `oversized` is false; one
+// with a list of texts beyond what that size counts when it is true. Neither exceeds a
+// bound.
 Sample Largest(std::uint16_t number, bool oversized) {
   Sample sample = Numbered(number);
   sample.cmd_text(std::string(uvo_msgs::msg::kMaxCommandTextLength, 't'));
@@ -275,7 +279,26 @@ Sample Largest(std::uint16_t number, bool oversized) {
   return sample;
 }
 
-TEST_F(PublisherSubscriberTest, ASampleLargerThanTheTypeMaximumIsNeverDelivered) {
+std::size_t PayloadSize(const Sample& sample) {
+  return Sample::getCdrSerializedSize(sample) + msgs::kEncapsulationSize;
+}
+
+// A request whose payload is `size` bytes (a multiple of 4), its texts padding it.
+Sample OfPayloadSize(std::uint16_t number, std::size_t size) {
+  Sample sample = Numbered(number);
+  sample.byte_data(std::vector<std::uint8_t>(uvo_msgs::msg::kMaxByteDataLength, 0x5A));
+  constexpr std::size_t kTextCharacters = 100'000;
+  while (PayloadSize(sample) + kTextCharacters < size) {
+    sample.string_params().emplace_back(kTextCharacters, 's');
+  }
+  sample.string_params().emplace_back();
+  while (PayloadSize(sample) < size) {
+    sample.string_params().back().push_back('s');
+  }
+  return sample;
+}
+
+TEST_F(PublisherSubscriberTest, ASampleBeyondTheReceiveCapacityIsNeverDelivered) {
   Sample buffer;
   SeenNumbers seen;
   Subscriber subscriber(reading_node_.participant(), "largest", seen.RecorderOf(buffer), &buffer, 1);
@@ -283,17 +306,91 @@ TEST_F(PublisherSubscriberTest, ASampleLargerThanTheTypeMaximumIsNeverDelivered)
   Publisher publisher(writing_node_.participant(), "largest");
   publisher.Init(10);
   ASSERT_TRUE(WaitUntil([&] { return Matched(publisher, subscriber); }));
-  ASSERT_EQ(Sample::getCdrSerializedSize(Largest(1, false)) + msgs::kEncapsulationSize, Support::kTypeSize);
+  // The reader registers the type with room beyond the nominal maximum; the writer
+  // keeps that maximum.
+  const std::string type_name = publisher.writer()->get_type().get_type_name();
+  EXPECT_EQ(writing_node_.participant()->find_type(type_name)->m_typeSize, Support::kTypeSize);
+  EXPECT_EQ(reading_node_.participant()->find_type(type_name)->m_typeSize, Support::kReceiveCapacity);
+  ASSERT_EQ(Support::kReceiveCapacity, Support::kTypeSize + msgs::kUnboundedReceiveRoom);
 
-  ASSERT_TRUE(publisher.Publish(Largest(1, false)));
-  ASSERT_TRUE(publisher.Publish(Largest(2, true)));
-  ASSERT_TRUE(publisher.Publish(Numbered(3)));
-  // Reliable and in order: once the last has come, the one before it never will.
+  const struct {
+    const char* label;
+    Sample sample;
+    bool delivered;
+  } cases[] = {
+      {"the nominal maximum", Largest(1, false), true},
+      {"twice the texts the nominal maximum counts", Largest(2, true), true},
+      {"the receive capacity", OfPayloadSize(3, Support::kReceiveCapacity), true},
+      {"4 bytes beyond the receive capacity", OfPayloadSize(4, Support::kReceiveCapacity + 4), false},
+      {"twice the receive capacity", OfPayloadSize(5, 2 * std::size_t{Support::kReceiveCapacity}), false},
+      {"a small one after them", Numbered(6), true},
+  };
+  std::vector<std::uint16_t> expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(publisher.Publish(c.sample));
+    if (c.delivered) {
+      expected.push_back(c.sample.cmd_id());
+    }
+  }
+  // Reliable and in order: once the last has come, those before it that did not never will.
   ASSERT_TRUE(WaitUntil([&] {
     const std::vector<std::uint16_t> numbers = seen.get();
-    return !numbers.empty() && numbers.back() == 3;
+    return !numbers.empty() && numbers.back() == 6;
   }));
-  EXPECT_EQ(seen.get(), (std::vector<std::uint16_t>{1, 3}));
+  EXPECT_EQ(seen.get(), expected);
+}
+
+// Writes `sample` on topic `name` from `writing` and returns the first sample that a
+// reader on `reading` receives, if one comes.
+template <class T>
+std::optional<typename T::type> FirstReceived(DefaultNode& writing, DefaultNode& reading, const std::string& name,
+                                              const typename T::type& sample) {
+  typename T::type buffer;
+  std::mutex mutex;
+  std::optional<typename T::type> received;
+  FastDDSSubscriber<T> subscriber(
+      reading.participant(), name,
+      [&] {
+        std::lock_guard lock(mutex);
+        received = received.value_or(buffer);
+      },
+      &buffer, 1);
+  subscriber.Init(10);
+  FastDDSPublisher<T> publisher(writing.participant(), name);
+  publisher.Init(10);
+  if (!WaitUntil([&] { return Matched(publisher, subscriber); }) || !publisher.Publish(sample)) {
+    return std::nullopt;
+  }
+  WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return received.has_value();
+  });
+  std::lock_guard lock(mutex);
+  return received;
+}
+
+TEST_F(PublisherSubscriberTest, TextsAndListsBeyondTheNominalMaximumArriveWhole) {
+  zantic_qel_msgs::msg::RPCReply reply;
+  reply.cmd_id(7);
+  reply.success(true);
+  for (int i = 0; i < 150; ++i) {
+    reply.string_values().push_back("v" + std::to_string(i) + " = " + std::string(300, 'c'));
+  }
+  ASSERT_GT(decltype(reply)::getCdrSerializedSize(reply), decltype(reply)::getMaxCdrSerializedSize());
+  EXPECT_EQ(FirstReceived<zantic_qel_msgs::msg::RPCReplyPubSubType>(writing_node_, reading_node_, "long/reply", reply),
+            reply);
+
+  zantic_qel_msgs::msg::EventLog event;
+  event.level(3);
+  event.id(4242);
+  event.description(std::string(1000, 'd'));
+  event.consequences(std::string(1000, 'c'));
+  event.probable_causes(std::string(1000, 'p'));
+  event.recommended_actions(std::string(1000, 'r'));
+  ASSERT_GT(decltype(event)::getCdrSerializedSize(event), decltype(event)::getMaxCdrSerializedSize());
+  EXPECT_EQ(FirstReceived<zantic_qel_msgs::msg::EventLogPubSubType>(writing_node_, reading_node_, "long/event", event),
+            event);
 }
 
 TEST_F(PublisherSubscriberTest, NoCallbackAfterTheSubscriberIsDestroyed) {

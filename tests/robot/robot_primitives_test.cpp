@@ -276,6 +276,19 @@ TEST_F(RobotPrimitivesTest, TheRobotsListDecidesWhichNamesExist) {
   EXPECT_EQ(Requests(12).size(), 0U);
 }
 
+TEST_F(RobotPrimitivesTest, ManyLongVariablesAreReadWhole) {
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int i = 0; i < 150; ++i) {
+    many.emplace_back("text_" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
+  }
+  sim_->WithState([&](sim::SimState& state) { state.global_variables = sim::GlobalVariables(many); });
+  const auto variables = robot_->global_variables();
+  ASSERT_EQ(variables.size(), many.size());
+  for (const auto& [name, value] : many) {
+    EXPECT_EQ(std::get<std::string>(variables.at(name)), value) << name;
+  }
+}
+
 // Values the library writes but cannot read back: a Coord without all of
 // its reference joints, a list of Coord, a subnormal number.
 TEST_F(RobotPrimitivesTest, AStoredValueThatDoesNotReadBackLocksNoVariableOut) {

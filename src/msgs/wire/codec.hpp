@@ -25,7 +25,9 @@
 ///   also refuses a value beyond the bound of a bounded text or sequence;
 /// - `kMinWireSize`: the fewest bytes any value takes on the wire (padding aside), which
 ///   bounds the element count a payload can hold before a sequence is resized;
-/// - `kFixedSize`: whether every value has the same wire size (no texts, no sequences).
+/// - `kFixedSize`: whether every value has the same wire size (no texts, no sequences);
+/// - `kBounded`: whether `MaxEnd` is a true bound, that is, every text and sequence in the
+///   value has a bound.
 namespace zantic::msgs {
 
 /// Elements counted for a sequence without a bound in the maximum size.
@@ -80,6 +82,7 @@ template <Scalar T>
 struct Codec<T> {
   static constexpr std::size_t kMinWireSize = sizeof(T);
   static constexpr bool kFixedSize = true;
+  static constexpr bool kBounded = true;
 
   static constexpr std::size_t MaxEnd(std::size_t offset) { return ScalarsEnd<T>(offset, 1); }
   static constexpr std::size_t End(T, std::size_t offset) { return MaxEnd(offset); }
@@ -93,6 +96,7 @@ template <Scalar T, std::size_t N>
 struct Codec<std::array<T, N>> {
   static constexpr std::size_t kMinWireSize = N * sizeof(T);
   static constexpr bool kFixedSize = true;
+  static constexpr bool kBounded = true;
 
   static constexpr std::size_t MaxEnd(std::size_t offset) { return ScalarsEnd<T>(offset, N); }
   static constexpr std::size_t End(const std::array<T, N>&, std::size_t offset) {
@@ -120,6 +124,8 @@ struct TextCodec {
 
 template <>
 struct Codec<std::string> : TextCodec<kUnboundedTextCharacters> {
+  static constexpr bool kBounded = false;
+
   static std::size_t End(const std::string& value, std::size_t offset) {
     return TextEnd(offset, value.size());
   }
@@ -134,6 +140,8 @@ struct Codec<std::string> : TextCodec<kUnboundedTextCharacters> {
 template <std::size_t N>
 struct Codec<eprosima::fastrtps::fixed_string<N>> : TextCodec<N> {
   using Text = eprosima::fastrtps::fixed_string<N>;
+
+  static constexpr bool kBounded = true;
 
   static std::size_t End(const Text& value, std::size_t offset) {
     return TextCodec<N>::TextEnd(offset, value.size());
@@ -163,6 +171,7 @@ struct SequenceCodec {
 
   static constexpr std::size_t kMinWireSize = 4;
   static constexpr bool kFixedSize = false;
+  static constexpr bool kBounded = Bound != kNoBound && Element::kBounded;
 
   static constexpr std::size_t MaxEnd(std::size_t offset) {
     std::size_t end = Aligned(offset, 4) + 4;
@@ -252,6 +261,12 @@ struct Codec<R> {
     bool fixed = true;
     R::WireVisit([&](auto field) { fixed = fixed && decltype(field)::Codec::kFixedSize; });
     return fixed;
+  }();
+
+  static constexpr bool kBounded = [] {
+    bool bounded = true;
+    R::WireVisit([&](auto field) { bounded = bounded && decltype(field)::Codec::kBounded; });
+    return bounded;
   }();
 
   static constexpr std::size_t MaxEnd(std::size_t offset) {

@@ -20,6 +20,15 @@ namespace zantic::msgs {
 /// Size of the encapsulation header that precedes every payload body.
 inline constexpr std::size_t kEncapsulationSize = 4;
 
+/// Room that a reader keeps beyond the largest size of a type with a text or sequence
+/// without a bound, a size that is only nominal for such a type: a mebibyte, more than
+/// the largest field the robot fills (a million bytes of byte data).
+inline constexpr uint32_t kUnboundedReceiveRoom = uint32_t{1} << 20;
+
+/// The end of a topic that a type support serves: its payload size is the largest
+/// payload written, or the largest accepted by a reader.
+enum class TopicEnd { kWriting, kReading };
+
 /// A DDS type name as a template argument.
 template <std::size_t N>
 struct TypeName {
@@ -48,10 +57,18 @@ class TypeSupport final : public eprosima::fastdds::dds::TopicDataType {
   static constexpr uint32_t kTypeSize =
       static_cast<uint32_t>(Aligned(Message::getMaxCdrSerializedSize(), 4) + kEncapsulationSize);
 
-  /// Sets the type name, the type size and the key flag.
-  TypeSupport() {
+  /// Largest payload a reader accepts: kTypeSize when every text and sequence of the type
+  /// has a bound, else kTypeSize plus kUnboundedReceiveRoom.
+  static constexpr uint32_t kReceiveCapacity =
+      Codec<Message>::kBounded ? kTypeSize : kTypeSize + kUnboundedReceiveRoom;
+
+  /// Sets the type name, the key flag and the type size, which Fast DDS takes as the
+  /// payload size of the endpoints of this type: kTypeSize for the writing end,
+  /// kReceiveCapacity for the reading end. One participant registers a type once, so
+  /// it must not both read and write a type whose two sizes differ.
+  explicit TypeSupport(TopicEnd end = TopicEnd::kWriting) {
     setName(Name.characters);
-    m_typeSize = kTypeSize;
+    m_typeSize = end == TopicEnd::kReading ? kReceiveCapacity : kTypeSize;
     m_isGetKeyDefined = Message::isKeyDefined();
   }
 
