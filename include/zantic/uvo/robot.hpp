@@ -254,8 +254,8 @@ class ZANTIC_UVO_API Robot {
   /// thread's first call the library allocates nothing of its own (the DDS
   /// write underneath may). With `verbose`, while
   /// reached_timeliness_failure_limit() is true, each call logs a warning and
-  /// still sends. Streaming from a Scheduler task at 1 kHz (examples/
-  /// first_control_loop.cpp is the whole program): build the Scheduler before
+  /// still sends. Streaming from a Scheduler task at 1 kHz (the whole program
+  /// is examples/joint_position_loop.cpp): build the Scheduler before
   /// SwitchMode, since building one in a process that already holds a Robot
   /// takes about 70 to 90 ms in which a robot in a real-time mode would get
   /// no commands; size every vector before the loop; Stop() at the end,
