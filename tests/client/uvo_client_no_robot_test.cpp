@@ -5,6 +5,7 @@
 
 #include "client/uvo_client.hpp"
 #include "log_lines.hpp"
+#include "robot_connection.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
@@ -36,6 +37,7 @@ TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndOnlyAVerboseCli
       } catch (const std::runtime_error& error) {
         EXPECT_EQ(error.what(),
                   "[zantic::uvo::Robot] Failed to connect to [" + std::string(c.serial_number) + kWhatToCheck);
+        EXPECT_TRUE(zantic::test::IsConnectionFailure(error)) << "the tests' fixtures would not construct again";
       }
       EXPECT_FALSE(client.connected.load());
       EXPECT_EQ(searching.count(), c.verbose ? 1U : 0U);
