@@ -81,8 +81,20 @@ TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAnd
 
 TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagUntilItLeavesTheWindow) {
   ASSERT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }));
-  robot().AddTimelinessFailures(50);
-  EXPECT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }));
+  // The flag that a jump raises stays up for about a second, in which a
+  // starved test may not look: the same jump comes again every two seconds
+  // until the flag has been seen.
+  auto last_jump = steady_clock::time_point{};
+  EXPECT_TRUE(WaitUntil([&] {
+    if (client().reached_timeliness_failure_limit.load()) {
+      return true;
+    }
+    if (steady_clock::now() - last_jump >= std::chrono::seconds(2)) {
+      robot().AddTimelinessFailures(50);
+      last_jump = steady_clock::now();
+    }
+    return false;
+  }));
   // The exact length of the window is the pure window's business; over the
   // wire the flag has to fall again once the jump is a second old.
   EXPECT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }));
