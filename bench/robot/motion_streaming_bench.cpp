@@ -3,8 +3,11 @@
 // library's own part of the call (checks, conversion, stamping) without the
 // write, while the simulated robot, in this process, streams its real-time
 // states and stream data at 1 kHz, so that contention on the states locks
-// shows. Each benchmark reports p50 and p99 per call and the heap
-// allocations per call after the first. Start through tools/netns-run.
+// shows. Each of these reports p50 and p99 per call and the heap
+// allocations per call after the first. First, the share of best-effort
+// commands lost on the way when ten seconds of them are streamed at 1 kHz
+// with the loop of the examples, as a control program does; it grows with
+// the machine's load. Start through tools/netns-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
+#include "common.hpp"
 #include "client/motion_command_message.hpp"
 #include "loopback_guard.hpp"
 #include "middleware/fastdds_publisher.hpp"
@@ -46,6 +50,42 @@ Bench* g_bench = nullptr;
 
 const std::vector<double> kPositions{0.1, -0.2, 0.3, -0.4, 0.5, -0.6, 0.7};
 const std::vector<double> kZeros(7, 0.0);
+
+// Motion commands the simulated robot has received so far.
+std::uint64_t CommandsReceived(const sim::SimulatedRobot& sim) { return sim.log().Snapshot().total_motion_commands; }
+
+// Streams kStreamedCommands joint commands, one a millisecond, and reports
+// how many the simulated robot received, how many were lost and their share
+// [%], and which loop ran them. Runs before the other benchmarks, whose
+// writes would reach the robot too.
+constexpr int kStreamedCommands = 10000;
+void BM_StreamedCommandsLostAt1kHz(benchmark::State& state) {
+  Robot& robot = *g_bench->robot;
+  const sim::SimulatedRobot& sim = *g_bench->sim;
+  for (auto _ : state) {
+    const std::uint64_t before = CommandsReceived(sim);
+    int sent = 0;
+    const examples::LoopReport loop = examples::RunEveryMillisecond([&] {
+      if (sent == kStreamedCommands) {
+        return false;
+      }
+      robot.StreamJointPosition(kPositions, kZeros, kZeros);
+      ++sent;
+      return true;
+    });
+    // The last commands are on their way for a moment.
+    sim.log().WaitFor(
+        [&](const sim::Activity& activity) { return activity.total_motion_commands >= before + kStreamedCommands; },
+        std::chrono::seconds(2));
+    const auto received = static_cast<double>(CommandsReceived(sim) - before);
+    state.counters["sent"] = kStreamedCommands;
+    state.counters["received"] = received;
+    state.counters["lost"] = kStreamedCommands - received;
+    state.counters["lost_percent"] = 100.0 * (kStreamedCommands - received) / kStreamedCommands;
+    state.SetLabel(loop.real_time ? "Scheduler task" : "plain thread");
+  }
+}
+BENCHMARK(BM_StreamedCommandsLostAt1kHz)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // Runs `call` kCalls times, timing each call, and reports p50, p99 [µs] and
 // the heap allocations per call; the first call happens before the counting.

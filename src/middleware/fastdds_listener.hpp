@@ -52,9 +52,11 @@ class FastDDSListener : public eprosima::fastdds::dds::DataReaderListener {
     }
   }
 
-  /// Follows the last change of the match count: +1 sets, -1 clears.
+  /// Follows the last change of the match count: +1 sets, -1 clears; keeps
+  /// the number of writers matched.
   void on_subscription_matched(eprosima::fastdds::dds::DataReader* /*reader*/,
                                const eprosima::fastdds::dds::SubscriptionMatchedStatus& info) override {
+    matched_writers_ = info.current_count;
     if (info.current_count_change == 1) {
       matched_ = true;
     } else if (info.current_count_change == -1) {
@@ -65,6 +67,9 @@ class FastDDSListener : public eprosima::fastdds::dds::DataReaderListener {
   /// Whether the last match change was a writer appearing.
   bool matched() const { return matched_; }
 
+  /// Number of writers matched now.
+  std::int32_t matched_writers() const { return matched_writers_; }
+
  private:
   Message* message_;
   eprosima::fastdds::dds::SampleInfo sample_info_;
@@ -72,6 +77,7 @@ class FastDDSListener : public eprosima::fastdds::dds::DataReaderListener {
   std::uint32_t filtering_factor_;
   std::uint64_t sample_count_ = 0;
   std::atomic<bool> matched_{false};
+  std::atomic<std::int32_t> matched_writers_{0};
 };
 
 }  // namespace zantic::middleware2

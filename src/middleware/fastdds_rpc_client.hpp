@@ -12,6 +12,7 @@
 
 #include "middleware/fastdds_publisher.hpp"
 #include "middleware/fastdds_subscriber.hpp"
+#include "middleware/peer_match.hpp"
 #include "middleware/reply_wait_limit.hpp"
 
 namespace zantic::middleware2 {
@@ -50,10 +51,13 @@ class FastDDSRpcClient {
   FastDDSRpcClient& operator=(const FastDDSRpcClient&) = delete;
 
   /// Sends `req` and waits up to `timeout_sec` seconds (whole milliseconds,
-  /// rounded down; no limit for infinity) for a reply that `accepts`: a
-  /// callable taking `const Reply&` and returning bool, run on the reception
-  /// thread for each reply that arrives while this call waits. A rejected
-  /// reply is ignored and the call waits on for the rest of its time.
+  /// rounded down; no limit for infinity) for a reply that `accepts`. Within
+  /// that time the request is held back until both endpoints have matched the
+  /// service's, as discovery may still be under way; it is written all the
+  /// same when the time runs out first. `accepts` is a callable taking
+  /// `const Reply&` and returning bool, run on the reception thread for each
+  /// reply that arrives while this call waits. A rejected reply is ignored
+  /// and the call waits on for the rest of its time.
   /// Concurrent calls are served one after the other.
   /// @return true with the accepted reply copied into `rep`; false, with `rep`
   ///         unchanged, when the request was not accepted or no reply that
@@ -63,7 +67,12 @@ class FastDDSRpcClient {
   template <class Accepts>
   bool Call(const Request& req, Reply& rep, double timeout_sec, const Accepts& accepts) {
     std::lock_guard call_lock(request_mutex_);
-    const std::optional<std::chrono::milliseconds> wait_limit = ReplyWaitLimit(timeout_sec);
+    const std::optional<Clock::time_point> deadline = Deadline(ReplyWaitLimit(timeout_sec));
+    // Both endpoints are volatile: a request written before the service's
+    // reader matched the writer, like a reply written before the reader
+    // matched the service's writer, would never arrive. Part of the call's time
+    // goes to the wait; if it runs out, the request is still written.
+    WaitForMatch([this] { return PeersMatched(); }, deadline);
     // Armed before the write, so that even the fastest reply is taken.
     Arm(Acceptance::Of(accepts));
     if (!publisher_.Publish(req)) {
@@ -71,7 +80,7 @@ class FastDDSRpcClient {
       return false;
     }
     std::unique_lock reply_lock(reply_mutex_);
-    if (!WaitForReply(reply_lock, wait_limit)) {
+    if (!WaitForReply(reply_lock, deadline)) {
       acceptance_.reset();
       return false;
     }
@@ -85,6 +94,8 @@ class FastDDSRpcClient {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   static constexpr int kHistoryDepth = 10;
   static constexpr std::chrono::milliseconds kSettlePause{100};
 
@@ -111,15 +122,27 @@ class FastDDSRpcClient {
     acceptance_ = acceptance;
   }
 
-  /// Waits, with `lock` held on `reply_mutex_`, for the reply of the armed call.
-  /// Returns whether it came within the limit; the call is still armed when not.
-  bool WaitForReply(std::unique_lock<std::mutex>& lock, const std::optional<std::chrono::milliseconds>& wait_limit) {
-    const auto replied = [this] { return !acceptance_; };
+  /// The end of a call that may wait `wait_limit` from now; none without a limit.
+  static std::optional<Clock::time_point> Deadline(const std::optional<std::chrono::milliseconds>& wait_limit) {
     if (!wait_limit) {
+      return std::nullopt;
+    }
+    return Clock::now() + *wait_limit;
+  }
+
+  /// Whether the request writer has matched a reader and the reply reader a
+  /// writer: the service's endpoints, as far as this participant can tell.
+  bool PeersMatched() const { return HasMatchedReader(*publisher_.writer()) && subscriber_.matched_writers() > 0; }
+
+  /// Waits, with `lock` held on `reply_mutex_`, for the reply of the armed call.
+  /// Returns whether it came before the deadline; the call is still armed when not.
+  bool WaitForReply(std::unique_lock<std::mutex>& lock, const std::optional<Clock::time_point>& deadline) {
+    const auto replied = [this] { return !acceptance_; };
+    if (!deadline) {
       reply_arrived_.wait(lock, replied);
       return true;
     }
-    return reply_arrived_.wait_for(lock, *wait_limit, replied);
+    return reply_arrived_.wait_until(lock, *deadline, replied);
   }
 
   /// Runs on the reception thread after a reply sample was taken into

@@ -86,6 +86,9 @@ class FastDDSSubscriber {
   /// Whether the last change of matched writers was one appearing.
   bool matched() const { return listener_.matched(); }
 
+  /// Number of writers of the topic matched now.
+  std::int32_t matched_writers() const { return listener_.matched_writers(); }
+
  private:
   template <class MakeQos>
   void SetUp(MakeQos make_qos) {

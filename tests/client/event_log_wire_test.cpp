@@ -33,22 +33,29 @@ bool NewestIs(const QELLogEvent& log, std::uint32_t id) {
 }
 
 TEST_F(EventLogOverWire, ControlCharactersAreEscapedOnTheConsoleAndKeptInTheEvent) {
+  // The log history belongs to the whole process, which may run this test
+  // again: each run's events have ids of their own, so that only the lines
+  // this run caused are counted.
+  static std::uint32_t run = 0;
+  const std::uint32_t first_id = 4100 + 10 * run++;
   const struct {
-    std::uint32_t id;
+    std::uint32_t id_offset;
     std::string description;
-    std::string line;
+    std::string escaped;
   } cases[] = {
-      {4101, "\x1b[2J\x1b[Hcleared", "[Event Log] [4101] \\x1B[2J\\x1B[Hcleared"},
-      {4102, "ok\r\n[ERROR] forged", "[Event Log] [4102] ok\\x0D\\x0A[ERROR] forged"},
-      {4103, "bell\a and delete\x7f", "[Event Log] [4103] bell\\x07 and delete\\x7F"},
+      {1, "\x1b[2J\x1b[Hcleared", "\\x1B[2J\\x1B[Hcleared"},
+      {2, "ok\r\n[ERROR] forged", "ok\\x0D\\x0A[ERROR] forged"},
+      {3, "bell\a and delete\x7f", "bell\\x07 and delete\\x7F"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(robot().PublishEvent(Event(2, c.id, c.description)));
-    ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, c.id); })) << c.id;
-    EXPECT_EQ(client().qel_log_event.events().back().description, c.description) << c.id;
+    const std::uint32_t id = first_id + c.id_offset;
+    const std::string line = "[Event Log] [" + std::to_string(id) + "] " + c.escaped;
+    ASSERT_TRUE(robot().PublishEvent(Event(2, id, c.description)));
+    ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, id); })) << id;
+    EXPECT_EQ(client().qel_log_event.events().back().description, c.description) << id;
     // The event is kept before its line is printed.
-    EXPECT_TRUE(WaitUntil([&] { return test::CountLogLines(c.line) >= 1U; })) << c.line;
-    EXPECT_EQ(test::CountLogLines(c.line), 1U) << c.line;
+    EXPECT_TRUE(WaitUntil([&] { return test::CountLogLines(line) >= 1U; })) << line;
+    EXPECT_EQ(test::CountLogLines(line), 1U) << line;
   }
 }
 

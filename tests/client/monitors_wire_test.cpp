@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <stop_token>
 #include <string>
 #include <thread>
 
+#include "late_commands.hpp"
 #include "log_lines.hpp"
 #include "sim_rig.hpp"
 #include "wait_until.hpp"
@@ -50,12 +52,24 @@ TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAnd
   ASSERT_TRUE(WaitUntil([&] { return client().connected.load(); }));
   const NewLogLines connected(kConnectedLine);
   const NewLogLines disconnected(kDisconnectedLine);
-  const auto paused_at = steady_clock::now();
   robot().PauseRealtimeStates(true);
-  ASSERT_TRUE(WaitUntil([&] { return !client().connected.load(); }, milliseconds(5000)));
-  // Twenty-one quiet cycles, 50 ms or more apart, after the last sample, which
-  // the robot wrote just before the pause.
-  EXPECT_GE(steady_clock::now() - paused_at, milliseconds(1000));
+  // The last sample may have been written, and taken in, long before or
+  // after the pause: the quiet time is measured from the moment the client
+  // was last seen counting one.
+  std::uint64_t last_count = client().rt_states_sub.received_states_count.load();
+  auto last_sample_seen = steady_clock::now();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::uint64_t count = client().rt_states_sub.received_states_count.load();
+        if (count != last_count) {
+          last_count = count;
+          last_sample_seen = steady_clock::now();
+        }
+        return !client().connected.load();
+      },
+      milliseconds(5000)));
+  // Twenty-one quiet cycles, 50 ms or more apart, after the last sample.
+  EXPECT_GE(steady_clock::now() - last_sample_seen, milliseconds(1000));
   EXPECT_EQ(disconnected.count(), 1U);
   EXPECT_EQ(connected.count(), 0U);
 
@@ -65,19 +79,22 @@ TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAnd
   EXPECT_EQ(disconnected.count(), 1U);
 }
 
-// Adds `per_tick` late commands every 100 ms until stopped: a steady share of
-// the commands per second that stays far below 100 % and far above 2 %.
-void AddLateCommandsSteadily(sim::SimulatedRobot& robot, std::int64_t per_tick, std::stop_token stop) {
-  while (!stop.stop_requested()) {
-    robot.AddTimelinessFailures(per_tick);
-    std::this_thread::sleep_for(milliseconds(100));
-  }
-}
-
 TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagUntilItLeavesTheWindow) {
   ASSERT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }));
-  robot().AddTimelinessFailures(50);
-  EXPECT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }));
+  // The flag that a jump raises stays up for about a second, in which a
+  // starved test may not look: the same jump comes again every two seconds
+  // until the flag has been seen.
+  auto last_jump = steady_clock::time_point{};
+  EXPECT_TRUE(WaitUntil([&] {
+    if (client().reached_timeliness_failure_limit.load()) {
+      return true;
+    }
+    if (steady_clock::now() - last_jump >= std::chrono::seconds(2)) {
+      robot().AddTimelinessFailures(50);
+      last_jump = steady_clock::now();
+    }
+    return false;
+  }));
   // The exact length of the window is the pure window's business; over the
   // wire the flag has to fall again once the jump is a second old.
   EXPECT_TRUE(WaitUntil([&] { return !client().reached_timeliness_failure_limit.load(); }));
@@ -85,7 +102,7 @@ TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagUntilItLeavesTheWindow) {
 
 TEST_F(MonitorsOverWire, ALimitOfAHundredPercentLowersAFlagThatSteadyLateCommandsKeepRaised) {
   // About 300 late commands a second: over 2 % of 1000, well within 100 %.
-  std::jthread late_commands([this](std::stop_token stop) { AddLateCommandsSteadily(robot(), 30, stop); });
+  std::jthread late_commands([this](std::stop_token stop) { zantic::test::AddLateCommandsSteadily(robot(), 30, stop); });
   EXPECT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }))
       << "late commands exceed the default limit";
   // The failures keep coming, so only the new limit can lower the flag.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/uvo_client.hpp"
+#include "robot_connection.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 
 namespace zantic::uvo_impl::test {
@@ -15,11 +16,14 @@ namespace zantic::uvo_impl::test {
 /// the topic names.
 inline const std::string kSerialNumber = "Varno4-SIM-0001";
 
-/// A simulated robot and a connected client of it, on the loopback interface.
+/// A simulated robot and a connected client of it, on the loopback interface;
+/// the client is made again when it did not find the robot in time.
 struct SimRig {
-  explicit SimRig(bool verbose) : robot(Options()), client(std::make_shared<UVOClient>(Loopback(), verbose)) {
-    client->connect(kSerialNumber, false);
-  }
+  explicit SimRig(bool verbose) : robot(Options()), client(zantic::test::RetryingConnectionFailures([verbose] {
+                                    auto client = std::make_shared<UVOClient>(Loopback(), verbose);
+                                    client->connect(kSerialNumber, false);
+                                    return client;
+                                  })) {}
 
   static sim::SimOptions Options() {
     sim::SimOptions options;

@@ -6,6 +6,7 @@
 
 #include "client/uvo_client.hpp"
 #include "log_lines.hpp"
+#include "robot_connection.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
@@ -38,6 +39,7 @@ TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndOnlyAVerboseCli
       } catch (const std::runtime_error& error) {
         EXPECT_EQ(error.what(),
                   "[zantic::uvo::Robot] Failed to connect to [" + std::string(c.serial_number) + kWhatToCheck);
+        EXPECT_TRUE(zantic::test::IsConnectionFailure(error)) << "the tests' fixtures would not construct again";
       }
       EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "ten checks 200 ms apart";
       EXPECT_FALSE(client.connected.load());

@@ -258,5 +258,27 @@ TEST_F(RpcClientTest, DestroyingTheClientWhileRepliesArriveIsClean) {
   }
 }
 
+// Both endpoints are volatile, so a request written before the service's
+// endpoints have matched the client's would be lost: the call holds it back
+// until they have, within its own time.
+TEST(RpcClientDiscovery, ACallMadeBeforeTheServiceExistsIsAnsweredOnceItAppears) {
+  constexpr char kLateChannel[] = "zantic_uvo/RPC/late_service";
+  DefaultNode node{"rpc_discovery_node", 0, kDomain, kLoopbackOnly};
+  Client client(node.participant(), kLateChannel);
+  std::unique_ptr<Responder> responder;
+  std::thread appear([&] {
+    // The call below has begun long before, as a rule; when it has not, the
+    // test only shows less.
+    std::this_thread::sleep_for(500ms);
+    responder = std::make_unique<Responder>(test::ResponderEndpoints(kLateChannel), AnswerAtOnce());
+  });
+  RpcReply reply = Untouched();
+  const bool answered = client.Call(EchoRequest(7), reply, 20.0);
+  appear.join();
+  ASSERT_TRUE(answered) << "the request was lost";
+  EXPECT_TRUE(EchoesCommand(reply, 7));
+  EXPECT_EQ(responder->requests_received(), 1U);
+}
+
 }  // namespace
 }  // namespace zantic::middleware2

@@ -85,13 +85,18 @@ TEST_F(RpcReplyAcceptance, OnlyRejectedRepliesEndTheCallWithItsTimeOutAndLeaveTh
 }
 
 TEST_F(RpcReplyAcceptance, ALateReplyToAnEarlierCallDoesNotEndTheNextOne) {
-  responder_.SetHandler([](const RpcRequest& request) {
-    const auto delay = request.cmd_id() == 1 ? 300ms : 600ms;
-    return Replies{{delay, EchoReply(request)}};
+  // The reply to call 1 is held until request 2 arrives; the answer to 2 is
+  // due a millisecond after it, so that the responder writes the late reply
+  // first, while call 2 waits.
+  responder_.SetHandler([this](const RpcRequest& request) {
+    if (request.cmd_id() == 1) {
+      return Replies{{1h, EchoReply(request)}};
+    }
+    responder_.ReleaseDelayedReplies();
+    return Replies{{1ms, EchoReply(request)}};
   });
   RpcReply reply;
   ASSERT_FALSE(CallWithEchoTest(1, reply, 0.05));
-  // The late reply to call 1 arrives about 250 ms into call 2.
   ASSERT_TRUE(CallWithEchoTest(2, reply, 10.0));
   std::string why;
   EXPECT_TRUE(IsEchoOf(reply, 2, 0, why)) << why;

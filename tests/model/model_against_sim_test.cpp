@@ -459,11 +459,11 @@ TEST(ModelOfADawnreach, IsRefusedBeforeAnyRequest) {
   options.serial_number = "Dawnreach-SIM0001";
   options.arm_joints = 3;
   sim::SimulatedRobot sim(options);
-  const Robot robot(options.serial_number, {"127.0.0.1"}, false);
+  const auto robot = test::ConnectRobot(options.serial_number);
   const std::size_t tool_requests = sim.log().CountRequests(sim::Service::kUvo, kActiveTool);
   const std::size_t downloads = sim.log().CountRequests(sim::Service::kUvo, kDownload);
   try {
-    Model model(robot, kGravity);
+    Model model(*robot, kGravity);
     FAIL() << "built a model";
   } catch (const std::logic_error& error) {
     EXPECT_STREQ(error.what(), "[zantic::uvo::Model] Dawnreach is not supported");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "malloc_counter.hpp"
+#include "robot_connection.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/model.hpp"
 #include "zantic/uvo/robot.hpp"
@@ -18,13 +19,13 @@ namespace {
 
 TEST(ModelAllocations, EachQueryAllocatesOnlyItsResult) {
   sim::SimulatedRobot sim;
-  Robot robot(sim.options().serial_number, {"127.0.0.1"}, false);
+  const auto robot = test::ConnectRobot(sim.options().serial_number);
   sim.WithState([](sim::SimState& state) {
     state.tools.Add(sim::SimTool{"Gripper", 1.0F, {0.0F, 0.0F, 0.05F}, {0.01F, 0.01F, 0.01F, 0, 0, 0},
                                  {0.0F, 0.0F, 0.1F, 1.0F, 0.0F, 0.0F, 0.0F}});
     state.tools.Switch("Gripper");
   });
-  Model model(robot, Eigen::Vector3d(0.0, 0.0, -9.81));
+  Model model(*robot, Eigen::Vector3d(0.0, 0.0, -9.81));
   const std::vector<double> positions{0.1, -0.4, 0.3, -1.2, 0.5, 0.9, -0.2};
   const std::vector<double> velocities{0.3, 0.2, -0.1, 0.4, -0.5, 0.6, 0.1};
   const std::string tool = "tool";

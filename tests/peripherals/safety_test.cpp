@@ -196,10 +196,10 @@ TEST_P(SafetyConstruction, ChecksThePasswordBeforeTheModel) {
   options.serial_number = c.serial_number;
   options.arm_joints = c.arm_joints;
   sim::SimulatedRobot sim(options);
-  Robot robot(c.serial_number, test::kLoopback, false);
+  const auto robot = test::ConnectRobot(c.serial_number);
   sim.log().Clear();
   try {
-    Safety safety(robot, c.password);
+    Safety safety(*robot, c.password);
     ADD_FAILURE() << "constructed";
   } catch (const std::logic_error& error) {
     EXPECT_EQ(error.what(), c.message);

@@ -6,10 +6,13 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/logger.hpp"
+#include "late_commands.hpp"
 #include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 
@@ -388,13 +391,16 @@ bool LoggedTimelinessWarning(std::size_t history_before) {
 }
 
 TEST_F(MotionCommandsTest, TheTimelinessWarningIsForVerboseInstancesOnly) {
-  Robot verbose(sim_->options().serial_number, {"127.0.0.1"}, true);
+  const auto verbose_robot = test::ConnectRobot(sim_->options().serial_number, test::kLoopback, true);
+  Robot& verbose = *verbose_robot;
   for (Robot* robot : {robot_.get(), &verbose}) {
     robot->SetTimelinessFailureLimit(0.0);
   }
   EnterMode(sim::modes::kRtJointPosition);
-  // The flag stays up for the second in which the late command counts.
-  sim_->AddTimelinessFailures(1);
+  // Each flag stays up for the second in which a late command counts: late
+  // commands keep coming, so that both are up together however late either
+  // client sees them.
+  std::jthread late_commands([](std::stop_token stop) { test::AddLateCommandsSteadily(*sim_, 1, stop); });
   ASSERT_TRUE(WaitUntil(
       [&] { return robot_->reached_timeliness_failure_limit() && verbose.reached_timeliness_failure_limit(); }));
 

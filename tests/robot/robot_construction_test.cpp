@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "robot_connection.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/robot.hpp"
 
@@ -22,7 +23,7 @@ using sim::Service;
 using sim::SimOptions;
 using sim::SimulatedRobot;
 
-const std::vector<std::string> kLoopback{"127.0.0.1"};
+using test::kLoopback;
 
 enum class Outcome { kConstructed, kLogicError, kRuntimeError };
 
@@ -55,9 +56,9 @@ TEST_P(RobotConstruction, AcceptsOrRefusesTheRobot) {
   c.inject(sim);
 
   try {
-    Robot robot(c.serial_number, kLoopback, false);
+    const auto robot = test::ConnectRobot(c.serial_number);
     EXPECT_EQ(c.outcome, Outcome::kConstructed) << "constructed although \"" << c.message << "\" was expected";
-    EXPECT_EQ(robot.info().serial_num, sim.options().serial_number);
+    EXPECT_EQ(robot->info().serial_num, sim.options().serial_number);
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(c.outcome, Outcome::kRuntimeError) << e.what();
     EXPECT_EQ(std::string(e.what()), c.message);
@@ -102,7 +103,7 @@ TEST(RobotConstructionFailure, StopsTheHeartbeatOfTheAbandonedConnection) {
   SimOptions options;
   options.uvo_version = "v1.9.3";
   SimulatedRobot sim(options);
-  EXPECT_THROW(Robot(options.serial_number, kLoopback, false), std::logic_error);
+  EXPECT_THROW(test::ConnectRobot(options.serial_number), std::logic_error);
 
   const auto after_failure = sim.log().Snapshot().total_heartbeats;
   EXPECT_GT(after_failure, 0U) << "the connection had been made before the version check";
@@ -117,9 +118,9 @@ TEST(RobotInformation, StartsWithOneInfiniteStiffnessPerExternalAxis) {
   options.external_axes = 2;
   options.arm_joints = 7;
   SimulatedRobot sim(options);
-  const Robot robot(options.serial_number, kLoopback, false);
+  const auto robot = test::ConnectRobot(options.serial_number);
 
-  const RobotInfo info = robot.info();
+  const RobotInfo info = robot->info();
   constexpr double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(info.model_name, "Varno10s");
   EXPECT_EQ(info.DoF_e, 2U);

@@ -10,14 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "robot_connection.hpp"
 #include "wait_until.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 #include "zantic/uvo/robot.hpp"
 
 namespace zantic::test {
-
-/// The loopback interface, the only one the tests use.
-inline const std::vector<std::string> kLoopback{"127.0.0.1"};
 
 /// One simulated robot and one quiet Robot connected to it, shared by the
 /// tests of a suite (their construction is costly). Each test begins with an
@@ -28,10 +26,11 @@ inline const std::vector<std::string> kLoopback{"127.0.0.1"};
 /// options from its own `SetUpTestSuite`.
 class SimRobotSuite : public testing::Test {
  protected:
-  /// Builds the simulated robot of `options` and a quiet Robot connected to it.
+  /// Builds the simulated robot of `options` and a quiet Robot connected to
+  /// it, constructed again when the robot was not found in time.
   static void StartRobot(sim::SimOptions options = {}) {
     sim_ = std::make_unique<sim::SimulatedRobot>(std::move(options));
-    robot_ = std::make_unique<uvo::Robot>(sim_->options().serial_number, kLoopback, false);
+    robot_ = ConnectRobot(sim_->options().serial_number);
   }
 
   static void SetUpTestSuite() { StartRobot(); }
