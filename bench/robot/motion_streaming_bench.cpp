@@ -65,7 +65,7 @@ void BM_StreamedCommandsLostAt1kHz(benchmark::State& state) {
   for (auto _ : state) {
     const std::uint64_t before = CommandsReceived(sim);
     int sent = 0;
-    const examples::LoopReport loop = examples::RunEveryMillisecond([&] {
+    examples::MillisecondLoop loop([&] {
       if (sent == kStreamedCommands) {
         return false;
       }
@@ -73,6 +73,7 @@ void BM_StreamedCommandsLostAt1kHz(benchmark::State& state) {
       ++sent;
       return true;
     });
+    loop.Run();
     // The last commands are on their way for a moment.
     sim.log().WaitFor(
         [&](const sim::Activity& activity) { return activity.total_motion_commands >= before + kStreamedCommands; },
@@ -82,7 +83,7 @@ void BM_StreamedCommandsLostAt1kHz(benchmark::State& state) {
     state.counters["received"] = received;
     state.counters["lost"] = kStreamedCommands - received;
     state.counters["lost_percent"] = 100.0 * (kStreamedCommands - received) / kStreamedCommands;
-    state.SetLabel(loop.real_time ? "Scheduler task" : "plain thread");
+    state.SetLabel(loop.real_time() ? "Scheduler task" : "plain thread");
   }
 }
 BENCHMARK(BM_StreamedCommandsLostAt1kHz)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
