@@ -275,7 +275,8 @@ TEST(RpcClientDiscovery, ACallMadeBeforeTheServiceExistsIsAnsweredOnceItAppears)
   RpcReply reply = Untouched();
   const bool answered = client.Call(EchoRequest(7), reply, 20.0);
   appear.join();
-  ASSERT_TRUE(answered) << "the request was lost";
+  ASSERT_TRUE(answered) << "requests received: " << responder->requests_received()
+                        << ", replies written: " << responder->replies_written();
   EXPECT_TRUE(EchoesCommand(reply, 7));
   EXPECT_EQ(responder->requests_received(), 1U);
 }

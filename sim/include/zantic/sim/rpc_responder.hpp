@@ -126,8 +126,10 @@ class RpcResponder {
   using Clock = std::chrono::steady_clock;
 
   static constexpr EndpointQos kEndpointQos{.reliable = true, .depth = 10};
-  // The longest a reply waits for the requesters' reply readers to match.
-  static constexpr std::chrono::seconds kReplyReaderWaitLimit{2};
+  // The longest a reply waits for the requesters' reply readers to match:
+  // on a loaded machine, discovery may take seconds to match the reply path
+  // after the request path.
+  static constexpr std::chrono::seconds kReplyReaderWaitLimit{10};
 
   class RequestListener : public eprosima::fastdds::dds::DataReaderListener {
    public:
