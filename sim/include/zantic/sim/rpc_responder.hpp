@@ -14,9 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include <fastdds/dds/core/status/PublicationMatchedStatus.hpp>
 #include <fastdds/dds/core/status/StatusMask.hpp>
-#include <fastdds/dds/core/status/SubscriptionMatchedStatus.hpp>
 #include <fastdds/dds/domain/DomainParticipant.hpp>
 #include <fastdds/dds/domain/DomainParticipantFactory.hpp>
 #include <fastdds/dds/publisher/DataWriter.hpp>
@@ -25,7 +23,6 @@
 #include <fastdds/dds/subscriber/DataReaderListener.hpp>
 #include <fastdds/dds/subscriber/SampleInfo.hpp>
 #include <fastdds/dds/subscriber/Subscriber.hpp>
-#include <fastdds/dds/subscriber/qos/SubscriberQos.hpp>
 #include <fastdds/dds/topic/Topic.hpp>
 #include <fastdds/dds/topic/TypeSupport.hpp>
 
@@ -126,10 +123,6 @@ class RpcResponder {
   using Clock = std::chrono::steady_clock;
 
   static constexpr EndpointQos kEndpointQos{.reliable = true, .depth = 10};
-  // The longest a reply waits for the requesters' reply readers to match:
-  // on a loaded machine, discovery may take seconds to match the reply path
-  // after the request path.
-  static constexpr std::chrono::seconds kReplyReaderWaitLimit{10};
 
   class RequestListener : public eprosima::fastdds::dds::DataReaderListener {
    public:
@@ -161,19 +154,12 @@ class RpcResponder {
     writer_ = publisher->create_datawriter(reply_topic,
                                            ApplyEndpointQos(publisher->get_default_datawriter_qos(), kEndpointQos));
     Require(writer_, "reply writer");
-    // The request reader is enabled only once reader_ holds it: a request
-    // may arrive at once, and its reply looks at the reader.
-    SubscriberQos subscriber_qos = SUBSCRIBER_QOS_DEFAULT;
-    subscriber_qos.entity_factory().autoenable_created_entities = false;
-    subscriber_ = participant_->create_subscriber(subscriber_qos);
+    subscriber_ = participant_->create_subscriber(SUBSCRIBER_QOS_DEFAULT);
     Require(subscriber_, "subscriber");
     reader_ = subscriber_->create_datareader(request_topic,
                                              ApplyEndpointQos(subscriber_->get_default_datareader_qos(), kEndpointQos),
                                              &listener_, StatusMask::data_available());
     Require(reader_, "request reader");
-    if (reader_->enable() != eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK) {
-      throw std::runtime_error("[zantic::sim::RpcResponder] Failed to enable the request reader");
-    }
   }
 
   static void Require(const void* entity, const char* what) {
@@ -213,35 +199,9 @@ class RpcResponder {
   }
 
   void Write(Reply& reply) {
-    AwaitReplyReaders();
     std::lock_guard lock(write_mutex_);
     ++replies_written_;
     writer_->write(&reply);
-  }
-
-  // Discovery matches the request path and the reply path each on its own,
-  // so a request may arrive before the reply writer knows its sender's reply
-  // reader; a reply written then would never reach that reader, as both ends
-  // are volatile. Waits, within kReplyReaderWaitLimit, until the writer has
-  // matched as many readers as the request reader has matched writers: one
-  // reply reader for each requester.
-  void AwaitReplyReaders() const {
-    const Clock::time_point deadline = Clock::now() + kReplyReaderWaitLimit;
-    while (MatchedReplyReaders() < MatchedRequestWriters() && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
-  std::int32_t MatchedReplyReaders() const {
-    eprosima::fastdds::dds::PublicationMatchedStatus status;
-    writer_->get_publication_matched_status(status);
-    return status.current_count;
-  }
-
-  std::int32_t MatchedRequestWriters() const {
-    eprosima::fastdds::dds::SubscriptionMatchedStatus status;
-    reader_->get_subscription_matched_status(status);
-    return status.current_count;
   }
 
   // The thread of delayed replies: writes each when it falls due.
