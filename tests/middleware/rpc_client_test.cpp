@@ -260,8 +260,8 @@ TEST_F(RpcClientTest, DestroyingTheClientWhileRepliesArriveIsClean) {
 
 // Both endpoints are volatile, so a request written before the service's
 // endpoints have matched the client's would be lost: the call holds it back
-// until they have, within its own time. Whether the reply comes back is the
-// service's part: discovery may match its reply writer with the client's
+// until they have, within its own time. Whether the reply comes back is up
+// to the service: discovery may match its reply writer with the client's
 // reader only after it has answered, so the test looks at the request.
 TEST(RpcClientDiscovery, ACallMadeBeforeTheServiceExistsReachesItOnceItAppears) {
   constexpr char kLateChannel[] = "zantic_uvo/RPC/late_service";
