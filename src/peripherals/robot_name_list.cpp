@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "peripherals/robot_access.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -20,10 +21,12 @@ bool RobotNameList::Contains(const std::string& name) const {
 }
 
 void RobotNameList::RequireExisting(const std::string& name, std::string_view scope) const {
+  RequireNoZeroByte(name, scope, "name");
   RequireListed(Fetch(exist_scope_), name, kind_, scope);
 }
 
 void RobotNameList::RequireAbsent(const std::string& name, std::string_view scope) const {
+  RequireNoZeroByte(name, scope, "name");
   if (Contains(name)) {
     throw std::invalid_argument(
         Tagged(scope, std::string("The specified ").append(kind_).append(" [").append(name).append("] already exists")));

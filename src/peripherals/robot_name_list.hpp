@@ -25,11 +25,14 @@ class RobotNameList {
   std::vector<std::string> Fetch(std::string_view scope) const;
   // Whether an entry equals `name` in full, case-sensitively.
   bool Contains(const std::string& name) const;
-  // Throws std::invalid_argument "<tag of scope> The specified <kind>
-  // [<name>] does not exist" unless the list holds `name`.
+  // Throws std::invalid_argument "<tag of scope> Input parameter [name]
+  // contains a zero byte" before any request when `name` holds one (it
+  // would reach the robot cut short), then "<tag of scope> The specified
+  // <kind> [<name>] does not exist" unless the list holds `name`.
   void RequireExisting(const std::string& name, std::string_view scope) const;
-  // Throws std::invalid_argument "<tag of scope> The specified <kind>
-  // [<name>] already exists" when the list holds `name`.
+  // Throws the zero-byte error of RequireExisting, then std::invalid_argument
+  // "<tag of scope> The specified <kind> [<name>] already exists" when the
+  // list holds `name`.
   void RequireAbsent(const std::string& name, std::string_view scope) const;
 
  private:

@@ -9,7 +9,6 @@
 #include "peripherals/calibration_wait.hpp"
 #include "peripherals/payload_identification.hpp"
 #include "peripherals/robot_access.hpp"
-#include "robot/argument_checks.hpp"
 #include "peripherals/robot_name_list.hpp"
 #include "peripherals/tool_names.hpp"
 #include "robot/request_errors.hpp"
@@ -59,28 +58,24 @@ std::string Tool::name() const { return pimpl_->Read("", "Tool::name").first; }
 ToolParams Tool::params() const { return pimpl_->Read("", "Tool::params").second; }
 
 ToolParams Tool::params(const std::string& name) const {
-  uvo_impl::RequireNoZeroByte(name, "Tool::params", "name");
   pimpl_->tools.RequireExisting(name, "Tool::params");
   return pimpl_->Read(name, "Tool::params").second;
 }
 
 void Tool::Add(const std::string& name, const ToolParams& params) {
   RequireIdle(*pimpl_->robot, "Tool::Add");
-  uvo_impl::RequireNoZeroByte(name, "Tool::Add", "name");
   pimpl_->tools.RequireAbsent(name, "Tool::Add");
   pimpl_->Send(robot_command::kAddTool, name, params, "Tool::Add");
 }
 
 void Tool::Update(const std::string& name, const ToolParams& params) {
   RequireIdle(*pimpl_->robot, "Tool::Update");
-  uvo_impl::RequireNoZeroByte(name, "Tool::Update", "name");
   pimpl_->tools.RequireExisting(name, "Tool::Update");
   pimpl_->Send(robot_command::kUpdateTool, name, params, "Tool::Update");
 }
 
 void Tool::Remove(const std::string& name) {
   RequireIdle(*pimpl_->robot, "Tool::Remove");
-  uvo_impl::RequireNoZeroByte(name, "Tool::Remove", "name");
   if (name == uvo_impl::kFlangeToolName) {
     throw std::logic_error(
         Tagged("Tool::Remove", std::string("Removing [").append(uvo_impl::kFlangeToolName).append("] is not allowed")));
@@ -91,7 +86,6 @@ void Tool::Remove(const std::string& name) {
 
 void Tool::Switch(const std::string& name) {
   RequireIdle(*pimpl_->robot, "Tool::Switch");
-  uvo_impl::RequireNoZeroByte(name, "Tool::Switch", "name");
   pimpl_->tools.RequireExisting(name, "Tool::Switch");
   pimpl_->Send(robot_command::kSwitchTool, name, ToolParams{}, "Tool::Switch");
 }

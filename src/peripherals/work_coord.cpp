@@ -5,8 +5,8 @@
 #include "client/robot_service_commands.hpp"
 #include "client/widening.hpp"
 #include "peripherals/robot_access.hpp"
-#include "robot/argument_checks.hpp"
 #include "peripherals/robot_name_list.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -59,21 +59,18 @@ std::array<double, 7> WorkCoord::pose(const std::string& name) const {
 
 void WorkCoord::Add(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Add");
-  uvo_impl::RequireNoZeroByte(name, "WorkCoord::Add", "name");
   pimpl_->coords.RequireAbsent(name, "WorkCoord::Add");
   pimpl_->Send(robot_command::kAddWorkCoord, name, PoseFloats(pose), "WorkCoord::Add");
 }
 
 void WorkCoord::Update(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Update");
-  uvo_impl::RequireNoZeroByte(name, "WorkCoord::Update", "name");
   pimpl_->coords.RequireExisting(name, "WorkCoord::Update");
   pimpl_->Send(robot_command::kUpdateWorkCoord, name, PoseFloats(pose), "WorkCoord::Update");
 }
 
 void WorkCoord::Remove(const std::string& name) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Remove");
-  uvo_impl::RequireNoZeroByte(name, "WorkCoord::Remove", "name");
   pimpl_->coords.RequireExisting(name, "WorkCoord::Remove");
   pimpl_->Send(robot_command::kRemoveWorkCoord, name, {}, "WorkCoord::Remove");
 }
