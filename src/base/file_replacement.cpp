@@ -56,17 +56,27 @@ bool WriteAll(int descriptor, std::string_view content) {
   return true;
 }
 
-// Writes the open file whole and closes it; `flush` asks for its bytes on the
-// disk first (regular files only: a device may refuse).
-bool WriteAndClose(int descriptor, std::string_view content, bool flush) {
-  bool written = WriteAll(descriptor, content) && (!flush || ::fsync(descriptor) == 0);
+// Writes the open file whole, flushes it to the disk and closes it.
+bool WriteAndClose(int descriptor, std::string_view content) {
+  bool written = WriteAll(descriptor, content) && ::fsync(descriptor) == 0;
   written = ::close(descriptor) == 0 && written;
   return written;
 }
 
-bool WriteInPlace(const fs::path& path, std::string_view content, bool regular) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  return descriptor >= 0 && WriteAndClose(descriptor, content, regular);
+// Truncates and writes the regular file at `path`. Opened without blocking
+// and checked once open, so that a pipe or a device put in the file's place
+// since it was looked at is neither waited for nor written.
+bool WriteInPlace(const fs::path& path, std::string_view content) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    return false;
+  }
+  struct stat opened {};
+  if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(descriptor);
+    return false;
+  }
+  return WriteAndClose(descriptor, content);
 }
 
 // The new file that takes the target's place once it is written.
@@ -138,7 +148,7 @@ bool ReplaceFile(const fs::path& link_or_path, std::string_view content) {
   struct stat existing {};
   const bool exists = ::stat(path->c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
-    return WriteInPlace(*path, content, false);
+    return false;
   }
   if (exists && ::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0) {
     return false;
@@ -148,13 +158,13 @@ bool ReplaceFile(const fs::path& link_or_path, std::string_view content) {
   const Temporary temporary = CreateBeside(*path, exists ? 0600 : 0666);
   if (temporary.descriptor < 0) {
     const bool folder_refused = temporary.error == EACCES || temporary.error == EPERM;
-    return exists && folder_refused && WriteInPlace(*path, content, true);
+    return exists && folder_refused && WriteInPlace(*path, content);
   }
   if (exists && !TakeOver(temporary.descriptor, existing)) {
     Discard(temporary);
-    return WriteInPlace(*path, content, true);
+    return WriteInPlace(*path, content);
   }
-  if (!WriteAndClose(temporary.descriptor, content, true) || std::rename(temporary.path.c_str(), path->c_str()) != 0) {
+  if (!WriteAndClose(temporary.descriptor, content) || std::rename(temporary.path.c_str(), path->c_str()) != 0) {
     ::unlink(temporary.path.c_str());
     return false;
   }

@@ -23,11 +23,15 @@ namespace zantic::base {
 // new file cannot take its place: when its folder refuses a new file
 // (permission) or its owner or group cannot be given to the new file (an
 // unprivileged caller writing another user's file). A failure then may leave
-// the target partly written. A target that is not a regular file (a device, a
-// pipe) is always written in place, never replaced.
+// the target partly written.
+//
+// A target that is not a regular file once links are followed (a pipe, a
+// socket, a device, a folder) is refused: false, and it is neither opened
+// for writing nor replaced, so a pipe that nobody reads cannot hold the call.
 //
 // Returns true when every byte was written and flushed; on false no stray
-// file is left behind. Blocks for the file system's writes.
+// file is left behind. Blocks for the file system's writes, never for a
+// reader of a pipe.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace zantic::base

@@ -87,4 +87,11 @@ std::string EscapeControlCharacters(std::string_view text) {
   return printable;
 }
 
+bool ContainsControlCharacters(std::string_view text) {
+  // Escaping lengthens every control character and changes nothing else.
+  return EscapeControlCharacters(text).size() != text.size();
+}
+
+std::string Bracketed(std::string_view text) { return "[" + EscapeControlCharacters(text) + "]"; }
+
 }  // namespace zantic::base

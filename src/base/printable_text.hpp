@@ -15,4 +15,13 @@ namespace zantic::base {
 // Every other byte, well-formed UTF-8 sequences included, stays as it is.
 std::string EscapeControlCharacters(std::string_view text);
 
+// Whether `text` holds a control character, as EscapeControlCharacters
+// counts them.
+bool ContainsControlCharacters(std::string_view text);
+
+// "[" + `text` + "]", its control characters escaped: how an exception
+// message names a text that came from elsewhere (a robot's names, a
+// description's values), so that printing what() cannot act on the terminal.
+std::string Bracketed(std::string_view text);
+
 }  // namespace zantic::base

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/logger.hpp"
+#include "base/printable_text.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -36,8 +37,8 @@ void WriteTriple(const XMLElement& origin, const char* attribute, const std::arr
   }
   const std::optional<std::array<double, 3>> numbers = ReadThreeNumbers(text);
   if (!numbers) {
-    throw std::runtime_error(Tagged(scope, "The origin of joint [" + joint + "] does not hold three numbers in <" +
-                                               attribute + ">"));
+    throw std::runtime_error(Tagged(scope, "The origin of joint " + base::Bracketed(joint) +
+                                               " does not hold three numbers in <" + attribute + ">"));
   }
   for (std::size_t i = 0; i < keys.size(); ++i) {
     entry[keys[i]] = YamlReal((*numbers)[i]);
@@ -80,7 +81,7 @@ std::uint64_t WriteJointOrigins(const XMLElement& robot, YAML::Node& kinematics,
     }
     YAML::Node entry = kinematics[name];
     if (!entry.IsMap() && !entry.IsNull()) {
-      throw std::runtime_error(Tagged(scope, std::string("The entry of joint [") + name + "] is not a map"));
+      throw std::runtime_error(Tagged(scope, "The entry of joint " + base::Bracketed(name) + " is not a map"));
     }
     WriteTriple(*origin, "xyz", {"x", "y", "z"}, name, entry, scope);
     WriteTriple(*origin, "rpy", {"roll", "pitch", "yaw"}, name, entry, scope);

@@ -210,6 +210,7 @@ std::pair<double, double> Model::Impl::configuration_score() const {
 
 void Model::Impl::SyncURDF(const std::string& template_urdf_path) const {
   constexpr const char* kScope = "Model::SyncURDF";
+  uvo_impl::RequireNoZeroByte(template_urdf_path, kScope, "template_urdf_path");
   tinyxml2::XMLDocument template_document;
   if (template_document.LoadFile(template_urdf_path.c_str()) != tinyxml2::XML_SUCCESS) {
     throw std::invalid_argument(Tagged(kScope, "Failed to load template URDF at [" + template_urdf_path + "]"));
@@ -228,6 +229,7 @@ void Model::Impl::SyncURDF(const std::string& template_urdf_path) const {
 
 std::uint64_t Model::Impl::SyncKinematicsYAML(const std::string& template_yaml_path) const {
   constexpr const char* kScope = "Model::SyncKinematicsYAML";
+  uvo_impl::RequireNoZeroByte(template_yaml_path, kScope, "template_yaml_path");
   const YAML::Node document = LoadTemplateYaml(template_yaml_path, kScope);
   if (!document.IsMap() || !document["kinematics"].IsDefined()) {
     throw std::invalid_argument(Tagged(kScope, "Missing <kinematics> root node in the template YAML"));

@@ -52,7 +52,8 @@ std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_
     if (mesh.starts_with(kPackageScheme)) {
       mesh.remove_prefix(kPackageScheme.size());
     }
-    if (!IsPlainFileName(name) || !local_names.insert(LocalMeshName(name, std::string(mesh))).second) {
+    const std::string local_name = LocalMeshName(name, std::string(mesh));
+    if (!IsPlainFileName(name) || !IsPlainFileName(local_name) || !local_names.insert(local_name).second) {
       Fail("Invalid link contained in URDF");
     }
     meshes.emplace(name, mesh);

@@ -12,8 +12,9 @@ namespace zantic::uvo_impl {
 // removed), in link-name order, from the first collision geometry of each
 // link that has a mesh with a file name; a link name met again keeps its
 // first mesh. Every link must have a name; a link with a mesh names a local
-// file (LocalMeshName), so its name must be a plain file name
-// (IsPlainFileName) and no two links may give the same local file name.
+// file (LocalMeshName), so its name and that local file name must be plain
+// file names (IsPlainFileName: no control character in the mesh's
+// extension either) and no two links may give the same local file name.
 // Throws std::runtime_error with the tag "FileIO::DownloadCollisionMesh":
 // "Failed to parse the URDF obtained from server", "Failed to find <robot>
 // field in URDF" or "Invalid link contained in URDF".

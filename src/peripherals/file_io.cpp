@@ -1,7 +1,6 @@
 #include "zantic/uvo/file_io.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "base/logger.hpp"
@@ -24,8 +23,9 @@ using uvo_impl::Tagged;
 // The largest file an upload may carry (one million bytes).
 constexpr std::uintmax_t kMaxUploadBytes = 1000000;
 
-std::string Bracketed(std::string_view text, const std::string& name) {
-  return std::string(text).append(" [").append(name).append("]");
+// "<text> [<name>]", the name's control characters escaped.
+std::string Naming(std::string_view text, const std::string& name) {
+  return std::string(text).append(" ").append(base::Bracketed(name));
 }
 
 // Creates `dir` with its parents; a refusal is thrown again as a
@@ -35,14 +35,14 @@ void CreateDirectories(const fs::path& dir, std::string_view scope) {
     fs::create_directories(dir);
   } catch (const fs::filesystem_error& error) {
     throw fs::filesystem_error(
-        Tagged(scope, Bracketed("Failed to create directory", dir.string()) + ": " + error.what()), error.path1(),
+        Tagged(scope, Naming("Failed to create directory", dir.string()) + ": " + error.what()), error.path1(),
         error.path2(), error.code());
   }
 }
 
 void SaveFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string_view scope) {
   if (!uvo_impl::WriteBytesToFile(path, bytes)) {
-    throw std::runtime_error(Tagged(scope, Bracketed("Failed to save file", path.string())));
+    throw std::runtime_error(Tagged(scope, Naming("Failed to save file", path.string())));
   }
 }
 
@@ -52,7 +52,7 @@ void RemoveMarker(const fs::path& marker, std::string_view scope) {
   std::error_code error;
   fs::remove(marker, error);
   if (error) {
-    throw std::runtime_error(Tagged(scope, Bracketed("Failed to remove marker file", marker.string())));
+    throw std::runtime_error(Tagged(scope, Naming("Failed to remove marker file", marker.string())));
   }
 }
 
@@ -63,13 +63,13 @@ uvo_impl::LoadedFile LoadForUpload(const fs::path& source, std::string_view kind
     case uvo_impl::LoadedFile::Outcome::kLoaded:
       return file;
     case uvo_impl::LoadedFile::Outcome::kTooLarge:
-      throw std::length_error(Tagged(scope, "Size of the " + Bracketed(kind, source.string()) +
+      throw std::length_error(Tagged(scope, "Size of the " + Naming(kind, source.string()) +
                                                 " has exceeded limit (" + std::to_string(file.size) + "/" +
                                                 std::to_string(kMaxUploadBytes) + " bytes)"));
     case uvo_impl::LoadedFile::Outcome::kNotLoadable:
       break;
   }
-  throw std::invalid_argument(Tagged(scope, "Failed to load " + Bracketed(kind, source.string())));
+  throw std::invalid_argument(Tagged(scope, "Failed to load " + Naming(kind, source.string())));
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ class ZANTIC_UVO_HIDDEN FileIO::Impl {
                                      std::string_view scope) const {
     std::vector<std::uint8_t> bytes;
     if (!rpc().DownloadFile(cmd, name, bytes).first) {
-      throw std::runtime_error(Tagged(scope, Bracketed(failure, name)));
+      throw std::runtime_error(Tagged(scope, Naming(failure, name)));
     }
     return bytes;
   }
@@ -104,7 +104,7 @@ class ZANTIC_UVO_HIDDEN FileIO::Impl {
               std::string_view scope) const {
     const uvo_impl::LoadedFile file = LoadForUpload(source, kind, scope);
     if (!rpc().UploadFile(cmd, name, static_cast<std::int32_t>(file.crc), file.bytes).first) {
-      throw std::runtime_error(Tagged(scope, "Failed to upload " + Bracketed(kind, source.string())));
+      throw std::runtime_error(Tagged(scope, "Failed to upload " + Naming(kind, source.string())));
     }
   }
 
@@ -120,7 +120,6 @@ class ZANTIC_UVO_HIDDEN FileIO::Impl {
   // A trajectory file listed on the robot.
   std::vector<std::uint8_t> DownloadTrajFile(const std::string& file_name) const {
     constexpr std::string_view kScope = "FileIO::DownloadTrajFile";
-    uvo_impl::RequireNoZeroByte(file_name, kScope, "file_name");
     uvo_impl::RequireListed(List(robot_command::kTrajFileList, "FileIO::traj_files_list"), file_name, "trajectory file",
                             kScope);
     return Download(robot_command::kDownloadTrajFile, file_name, "Failed to download trajectory file", kScope);
@@ -143,12 +142,15 @@ std::vector<std::string> FileIO::traj_files_list() const {
 }
 
 std::string FileIO::DownloadTrajFile(const std::string& file_name) {
+  uvo_impl::RequireNoZeroByte(file_name, "FileIO::DownloadTrajFile", "file_name");
   const std::vector<std::uint8_t> bytes = pimpl_->DownloadTrajFile(file_name);
   return std::string(bytes.begin(), bytes.end());
 }
 
 void FileIO::DownloadTrajFile(const std::string& file_name, const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadTrajFile";
+  uvo_impl::RequireNoZeroByte(file_name, kScope, "file_name");
+  uvo_impl::RequireNoZeroByte(save_dir, kScope, "save_dir");
   uvo_impl::RequirePlainFileName(file_name, kScope);
   const std::vector<std::uint8_t> bytes = pimpl_->DownloadTrajFile(file_name);
   CreateDirectories(save_dir, kScope);
@@ -156,9 +158,10 @@ void FileIO::DownloadTrajFile(const std::string& file_name, const std::string& s
 }
 
 void FileIO::UploadTrajFile(const std::string& file_dir, const std::string& file_name) {
-  uvo_impl::RequireNoZeroByte(file_name, "FileIO::UploadTrajFile", "file_name");
-  pimpl_->Upload(robot_command::kUploadTrajFile, fs::path(file_dir) / file_name, file_name, "trajectory file",
-                 "FileIO::UploadTrajFile");
+  constexpr std::string_view kScope = "FileIO::UploadTrajFile";
+  uvo_impl::RequireNoZeroByte(file_dir, kScope, "file_dir");
+  uvo_impl::RequireNoZeroByte(file_name, kScope, "file_name");
+  pimpl_->Upload(robot_command::kUploadTrajFile, fs::path(file_dir) / file_name, file_name, "trajectory file", kScope);
 }
 
 void FileIO::UploadProject(const std::string& project_dir) {
@@ -174,6 +177,8 @@ void FileIO::UploadProject(const std::string& project_dir) {
 
 void FileIO::DownloadProject(const std::string& project_name, const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadProject";
+  uvo_impl::RequireNoZeroByte(project_name, kScope, "project_name");
+  uvo_impl::RequireNoZeroByte(save_dir, kScope, "save_dir");
   uvo_impl::RequirePlainFileName(project_name, kScope);
   uvo_impl::RequireListed(projects_list(), project_name, "project", kScope);
   const fs::path project_dir = fs::path(save_dir) / project_name;
@@ -186,15 +191,14 @@ void FileIO::DownloadProject(const std::string& project_name, const std::string&
     RemoveMarker(marker, kScope);
     SaveFile(project_dir / name, bytes, kScope);
   }
-  std::ofstream(marker).close();
-  std::error_code missing;
-  if (!fs::exists(marker, missing)) {
-    throw std::runtime_error(Tagged(kScope, Bracketed("Failed to create marker file", marker.string())));
+  if (!uvo_impl::WriteBytesToFile(marker, {})) {
+    throw std::runtime_error(Tagged(kScope, Naming("Failed to create marker file", marker.string())));
   }
 }
 
 void FileIO::DownloadCollisionMesh(const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadCollisionMesh";
+  uvo_impl::RequireNoZeroByte(save_dir, kScope, "save_dir");
   const std::map<std::string, std::string> meshes = uvo_impl::CollisionMeshesOf(pimpl_->DownloadDescription(kScope));
   CreateDirectories(save_dir, kScope);
   for (const auto& [link, mesh] : meshes) {

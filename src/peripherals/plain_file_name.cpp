@@ -10,13 +10,13 @@ namespace zantic::uvo_impl {
 
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+         !base::ContainsControlCharacters(name);
 }
 
 void RequirePlainFileName(std::string_view name, std::string_view scope) {
   if (!IsPlainFileName(name)) {
     throw std::invalid_argument(
-        Tagged(scope, "Invalid file name [" + base::EscapeControlCharacters(name) + "]"));
+        Tagged(scope, "Invalid file name " + base::Bracketed(name)));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "client/robot_service_commands.hpp"
+#include "base/printable_text.hpp"
 #include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
@@ -40,7 +41,7 @@ void RequireListed(const std::vector<std::string>& names, const std::string& nam
                    std::string_view scope) {
   if (std::find(names.begin(), names.end(), name) == names.end()) {
     throw std::invalid_argument(
-        Tagged(scope, std::string("The specified ").append(kind).append(" [").append(name).append("] does not exist")));
+        Tagged(scope, "The specified " + std::string(kind) + " " + base::Bracketed(name) + " does not exist"));
   }
 }
 

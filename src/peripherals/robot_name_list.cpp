@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "peripherals/robot_access.hpp"
+#include "base/printable_text.hpp"
 #include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 
@@ -29,7 +30,7 @@ void RobotNameList::RequireAbsent(const std::string& name, std::string_view scop
   RequireNoZeroByte(name, scope, "name");
   if (Contains(name)) {
     throw std::invalid_argument(
-        Tagged(scope, std::string("The specified ").append(kind_).append(" [").append(name).append("] already exists")));
+        Tagged(scope, "The specified " + std::string(kind_) + " " + base::Bracketed(name) + " already exists"));
   }
 }
 

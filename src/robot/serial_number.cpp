@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "robot/argument_checks.hpp"
+
 namespace zantic::uvo_impl {
 namespace {
 
@@ -25,6 +27,7 @@ RobotModel ModelNamed(const std::string& name) {
 }  // namespace
 
 SerialNumber ParseSerialNumber(const std::string& text) {
+  RequireNoZeroByte(text, "Robot", "serial_number");
   if (!HasExactlyOneSeparator(text)) {
     throw std::invalid_argument("[zantic::uvo::Robot] Format of the provided robot serial number [" + text +
                                 "] is invalid");

@@ -16,8 +16,10 @@ struct SerialNumber {
 // Parses a serial number as a user writes it: exactly one separator, '_' or
 // '-', spaces anywhere. The normalised form has the spaces removed and '-' as
 // its separator; the model is the text before the separator.
-// Throws std::invalid_argument when the separators are wrong and
-// std::logic_error when the model is not one of the known models.
+// Throws std::invalid_argument "[zantic::uvo::Robot] Input parameter
+// [serial_number] contains a zero byte" first, then std::invalid_argument
+// when the separators are wrong and std::logic_error when the model is not
+// one of the known models.
 SerialNumber ParseSerialNumber(const std::string& text);
 
 }  // namespace zantic::uvo_impl

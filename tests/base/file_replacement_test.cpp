@@ -1,13 +1,18 @@
 #include "base/file_replacement.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -167,15 +172,59 @@ TEST_F(ReplaceFileTest, ReplacesTheFileBehindASymbolicLink) {
   EXPECT_EQ(EntriesIn(directory_), 6);
 }
 
-TEST_F(ReplaceFileTest, WhatIsNoRegularFileIsWrittenInPlaceNeverReplaced) {
-  EXPECT_FALSE(ReplaceFile("/dev/full", "x")) << "the device takes no byte";
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
-  EXPECT_TRUE(ReplaceFile("/dev/null", "x"));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  EXPECT_FALSE(ReplaceFile(directory_, "x")) << "a folder";
+TEST_F(ReplaceFileTest, WhatIsNoRegularFileIsRefusedNeitherWrittenNorReplaced) {
+  const fs::path pipe = directory_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  fs::create_symlink("pipe", directory_ / "link_to_pipe");
+  const fs::path socket_path = directory_ / "socket";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  // A reader holds the pipe open: a write into it would arrive there.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    fs::path target;
+    fs::file_type kind;
+  };
+  const Case cases[] = {
+      {pipe, fs::file_type::fifo},
+      {directory_ / "link_to_pipe", fs::file_type::fifo},
+      {socket_path, fs::file_type::socket},
+      {"/dev/null", fs::file_type::character},
+      {"/dev/full", fs::file_type::character},
+      {directory_, fs::file_type::directory},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ReplaceFile(c.target, "x")) << c.target;
+    EXPECT_EQ(fs::status(c.target).type(), c.kind) << c.target;
+  }
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "a byte went into the pipe";
+  ::close(reader);
+  ::close(listener);
+  EXPECT_EQ(EntriesIn(directory_), 3) << "no stray file";
   EXPECT_FALSE(ReplaceFile(directory_ / "missing" / "template.yaml", "x"));
   EXPECT_FALSE(ReplaceFile(directory_ / "", "x")) << "no file name";
-  EXPECT_EQ(EntriesIn(directory_), 0);
+}
+
+// A pipe that nobody reads would hold an open for writing for ever. Should the
+// call wait all the same, the pipe's other end is opened after a generous
+// bound, so that the test fails instead of hanging.
+TEST_F(ReplaceFileTest, APipeWithoutReaderIsRefusedWithoutWaiting) {
+  const fs::path pipe = directory_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  auto call = std::async(std::launch::async, [&] { return ReplaceFile(pipe, "x"); });
+  if (call.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the call waited for a reader of the pipe";
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    call.wait();
+    ::close(reader);
+  }
+  EXPECT_FALSE(call.get());
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // The checks below run as a user without privileges, for whom permissions hold.

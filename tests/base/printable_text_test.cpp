@@ -7,6 +7,9 @@
 namespace zantic::base {
 namespace {
 
+// Each case also holds for the checks and the quoting built on the escaping:
+// a text holds a control character exactly where it is escaped, and an
+// exception quotes it escaped between square brackets.
 TEST(EscapeControlCharacters, MakesEveryControlByteVisibleAndKeepsTheRest) {
   struct Case {
     const char* name;
@@ -37,6 +40,8 @@ TEST(EscapeControlCharacters, MakesEveryControlByteVisibleAndKeepsTheRest) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EscapeControlCharacters(c.text), c.printed) << c.name;
+    EXPECT_EQ(ContainsControlCharacters(c.text), c.printed != c.text) << c.name;
+    EXPECT_EQ(Bracketed(c.text), "[" + c.printed + "]") << c.name;
   }
 }
 

@@ -606,6 +606,10 @@ TEST_F(FileSync, RefusedTemplatesAreNeitherSentForNorTouched) {
   std::ofstream(broken) << "kinematics: [unclosed\n";
   const std::string missing = (directory_ / "missing.urdf").string();
   const std::string missing_yaml = (directory_ / "missing.yaml").string();
+  // Cut at its zero byte, each path would name a good template.
+  const std::string zero(1, '\0');
+  const std::string good_urdf = Copy("sync_template.urdf") + zero + ".x";
+  const std::string good_yaml = Copy("sync_template.yaml") + zero + ".x";
   const std::string kinematics_tag = "[zantic::uvo::Model::SyncKinematicsYAML] ";
   struct Case {
     std::function<void()> call;
@@ -627,6 +631,10 @@ TEST_F(FileSync, RefusedTemplatesAreNeitherSentForNorTouched) {
        "[zantic::uvo::Model::SyncURDF] Failed to find <robot> element in template URDF at [" + no_robot + "]"},
       {[&] { model_->SyncURDF(missing); }, missing,
        "[zantic::uvo::Model::SyncURDF] Failed to load template URDF at [" + missing + "]"},
+      {[&] { model_->SyncURDF(good_urdf); }, good_urdf,
+       "[zantic::uvo::Model::SyncURDF] Input parameter [template_urdf_path] contains a zero byte"},
+      {[&] { model_->SyncKinematicsYAML(good_yaml); }, good_yaml,
+       kinematics_tag + "Input parameter [template_yaml_path] contains a zero byte"},
   };
   for (const Case& c : cases) {
     const bool exists = std::filesystem::exists(c.path);

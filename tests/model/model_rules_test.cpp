@@ -243,7 +243,8 @@ TEST(WriteJointOrigins, RefusesShortOriginsAndEntriesThatAreNoMap) {
   tinyxml2::XMLDocument robot_document;
   const tinyxml2::XMLElement& robot =
       Parse(robot_document, "<robot><joint name='a'><origin xyz='1 2 3' rpy='0 0'/></joint>"
-                            "<joint name='b'><origin xyz='1 2 3'/></joint></robot>");
+                            "<joint name='b'><origin xyz='1 2 3'/></joint>"
+                            "<joint name='c\x1b]0;t\x07'><origin xyz='1 2 3' rpy='0'/></joint></robot>");
   struct Case {
     const char* yaml;
     const char* message;
@@ -251,7 +252,10 @@ TEST(WriteJointOrigins, RefusesShortOriginsAndEntriesThatAreNoMap) {
   for (const Case& c : {Case{"{a: {}}", "[zantic::uvo::Model::SyncKinematicsYAML] The origin of joint [a] does not "
                                         "hold three numbers in <rpy>"},
                         Case{"{b: [1, 2]}", "[zantic::uvo::Model::SyncKinematicsYAML] The entry of joint [b] is not a map"},
-                        Case{"{b: 3}", "[zantic::uvo::Model::SyncKinematicsYAML] The entry of joint [b] is not a map"}}) {
+                        Case{"{b: 3}", "[zantic::uvo::Model::SyncKinematicsYAML] The entry of joint [b] is not a map"},
+                        Case{"{\"c\\x1b]0;t\\x07\": {}}",
+                             "[zantic::uvo::Model::SyncKinematicsYAML] The origin of joint [c\\x1B]0;t\\x07] does not "
+                             "hold three numbers in <rpy>"}}) {
     YAML::Node kinematics = YAML::Load(c.yaml);
     try {
       WriteJointOrigins(robot, kinematics, "Model::SyncKinematicsYAML");

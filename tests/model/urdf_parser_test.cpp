@@ -260,6 +260,20 @@ const Refused kRefused[] = {
      "Joint [j1] has a malformed <origin> attribute [xyz]"},
     {"origin with words", robot(kLinksAB + joint("j1", "a", "b", "<origin rpy='a b c'/>")),
      "Joint [j1] has a malformed <origin> attribute [rpy]"},
+    {"origin holding ESC and a title sequence",
+     robot(kLinksAB + joint("j1", "a", "b", "<origin xyz='1 2 \x1b]0;owned\x07\x1b[2J'/>")),
+     "expected three numbers, got [1 2 \\x1B]0;owned\\x07\\x1B[2J]"},
+    {"origin holding a C1 title sequence",
+     robot(kLinksAB + joint("j1", "a", "b", "<origin rpy='0 0 \xc2\x9d" "0;owned\xc2\x9c'/>")),
+     "got [0 0 \\xC2\\x9D0;owned\\xC2\\x9C]"},
+    {"mass holding a lone C1 byte", oneLink("<inertial><mass value='1\x9b" "2J'/>" + kInertia + "</inertial>"),
+     "expected a number, got [1\\x9B2J]"},
+    {"link named with control characters", robot(kLinksAB + joint("j1", "a", "\x1b[2J\a")),
+     "Joint [j1] names the unknown link [\\x1B[2J\\x07]"},
+    {"joint named with control characters", robot(kLinksAB + joint("\x1b]0;j\x07", "a", "b", "<origin xyz='1'/>")),
+     "Joint [\\x1B]0;j\\x07] has a malformed <origin>"},
+    {"repeated link named with control characters", robot("<link name='\x7f'/><link name='\x7f'/>"),
+     "Body [\\x7F] exists already"},
     {"origin with comma decimals",
      robot(kLinksAB + joint("j1", "a", "b", "<origin xyz='0,1 0 0'/>")),
      "Joint [j1] has a malformed <origin> attribute [xyz]"},
@@ -303,12 +317,21 @@ const Refused kRefused[] = {
 
 class RefusedDescription : public ::testing::TestWithParam<Refused> {};
 
+// The message quotes the description's texts with their control characters
+// escaped: printing it cannot act on a terminal.
 TEST_P(RefusedDescription, ThrowsRuntimeErrorNamingTheFault) {
   try {
     from_urdf(GetParam().urdf);
     FAIL() << "accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_THAT(error.what(), ::testing::HasSubstr(GetParam().message));
+    const std::string message = error.what();
+    EXPECT_EQ(std::count_if(message.begin(), message.end(),
+                            [](char c) {
+                              const auto byte = static_cast<unsigned char>(c);
+                              return byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
+                            }),
+              0);
   }
 }
 

@@ -50,10 +50,12 @@ TEST(CollisionMeshes, TheTextEndsAtItsFirstZeroByte) {
 }
 
 TEST(CollisionMeshes, LinkNamesThatAreNotOnePlainFileNameAreRefused) {
-  for (const std::string name : {"../x", "/abs", "a/b", "", ".", "..", "x/", "/"}) {
+  for (const std::string name : {"../x", "/abs", "a/b", "", ".", "..", "x/", "/", "\x1b[2J", "\xc2\x9b" "2J", "\x9b"}) {
     ExpectRefused(Robot(MeshLink("name=\"ok\"", "ok.stl") + MeshLink("name=\"" + name + "\"", "m.stl")),
                   "Invalid link contained in URDF");
   }
+  // The mesh's extension becomes part of the local name.
+  ExpectRefused(Robot(MeshLink("name=\"ok\"", "m.st\x1b[2Jl")), "Invalid link contained in URDF");
   ExpectRefused(Robot(MeshLink("name=\"ok\"", "ok.stl") + "<link/>"), "Invalid link contained in URDF");
 }
 

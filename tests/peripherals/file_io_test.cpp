@@ -3,15 +3,19 @@
 // whose links link0 to link7 and flange each have an STL collision mesh.
 #include "zantic/uvo/file_io.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -145,6 +149,9 @@ TEST_F(FileIOAgainstSim, AnUnlistedFileIsRefusedAfterTheListRequestAlone) {
   EXPECT_EQ(Requests(robot_command::kTrajFileList).size(), lists + 1);
   EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.DownloadProject("dem", dir_.string()); }),
             "[zantic::uvo::FileIO::DownloadProject] The specified project [dem] does not exist");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { (void)file_io.DownloadTrajFile("\x1b[2Japproach.traj"); }),
+            "[zantic::uvo::FileIO::DownloadTrajFile] The specified trajectory file [\\x1B[2Japproach.traj] does not "
+            "exist");
   EXPECT_TRUE(Tree(dir_).empty());
 
   faults().SetFailure(robot_command::kTrajFileList, true);
@@ -152,9 +159,8 @@ TEST_F(FileIOAgainstSim, AnUnlistedFileIsRefusedAfterTheListRequestAlone) {
             "[zantic::uvo::FileIO::traj_files_list] No reply from the robot");
 }
 
-// A name cut at its zero byte on the wire would name another file.
-// The downloads into a folder refuse a zero byte as no plain file name
-// (NamesThatAreNoPlainFileNamesAreRefusedBeforeAnyRequest).
+// A name cut at its zero byte on the wire, or a local path cut at it, would
+// name another file: each row would work on a file that exists once cut.
 TEST_F(FileIOAgainstSim, ANameWithAZeroByteIsRefusedBeforeAnyRequestOrLocalFile) {
   FileIO file_io(*robot_);
   const std::string zero(1, '\0');
@@ -171,6 +177,12 @@ TEST_F(FileIOAgainstSim, ANameWithAZeroByteIsRefusedBeforeAnyRequestOrLocalFile)
       {"DownloadTrajFile", "file_name", [&] { (void)file_io.DownloadTrajFile("approach.traj" + zero); }},
       {"UploadTrajFile", "file_name", [&] { file_io.UploadTrajFile(dir_.string(), "approach.traj" + zero + "x"); }},
       {"UploadProject", "project_dir", [&] { file_io.UploadProject((dir_ / "demo").string() + zero + "x"); }},
+      {"UploadTrajFile", "file_dir", [&] { file_io.UploadTrajFile(dir_.string() + zero + "x", "approach.traj"); }},
+      {"DownloadTrajFile", "file_name", [&] { file_io.DownloadTrajFile("approach.traj" + zero, save_dir); }},
+      {"DownloadTrajFile", "save_dir", [&] { file_io.DownloadTrajFile("approach.traj", save_dir + zero + "x"); }},
+      {"DownloadProject", "project_name", [&] { file_io.DownloadProject("demo" + zero, save_dir); }},
+      {"DownloadProject", "save_dir", [&] { file_io.DownloadProject("demo", save_dir + zero + "x"); }},
+      {"DownloadCollisionMesh", "save_dir", [&] { file_io.DownloadCollisionMesh(save_dir + zero + "x"); }},
   };
   const std::uint64_t before = TotalRequests();
   for (const auto& c : cases) {
@@ -343,7 +355,7 @@ TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnyth
   const fs::path parent = dir_ / "parent";
   fs::create_directories(parent);
   const fs::path save_dir = parent / "meshes";
-  for (const std::string name : {"../x", "/abs", "a/b", ""}) {
+  for (const std::string name : {"../x", "/abs", "a/b", "", "\x1b[2J", "\xc2\x9b" "2J"}) {
     const std::string urdf =
         "<robot name=\"r\"><link name=\"link0\"><collision><geometry><mesh "
         "filename=\"package://generic_arm7/meshes/link0.stl\"/></geometry></collision></link>"
@@ -364,9 +376,60 @@ TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnyth
   Store(&sim::SimState::descriptions, DescriptionName(), original);
 }
 
+// A mesh name is the robot's text: an error quotes it escaped, and an
+// extension with a control character would put it into the local name.
+TEST_F(FileIOAgainstSim, ControlCharactersOfMeshNamesAreEscapedOrRefused) {
+  FileIO file_io(*robot_);
+  const Bytes original = Stored(&sim::SimState::descriptions, DescriptionName());
+  const auto describe = [&](const std::string& mesh) {
+    const std::string urdf = "<robot name=\"r\"><link name=\"link0\"><collision><geometry><mesh filename=\"package://" +
+                             mesh + "\"/></geometry></collision></link></robot>";
+    Store(&sim::SimState::descriptions, DescriptionName(), Bytes(urdf.begin(), urdf.end()));
+  };
+  const fs::path save_dir = dir_ / "meshes";
+  describe("m/\x1b]0;owned\x07\x1b[2J.stl");
+  faults().SetFailure(robot_command::kDownloadCollisionMesh, true);
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); }),
+            "[zantic::uvo::FileIO::DownloadCollisionMesh] Failed to download mesh file "
+            "[m/\\x1B]0;owned\\x07\\x1B[2J.stl]");
+  faults().SetFailure(robot_command::kDownloadCollisionMesh, false);
+  EXPECT_TRUE(Tree(save_dir).empty());
+
+  describe("m/mesh.st\x1b[2Jl");
+  const std::size_t mesh_requests = Requests(robot_command::kDownloadCollisionMesh).size();
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); }),
+            "[zantic::uvo::FileIO::DownloadCollisionMesh] Invalid link contained in URDF");
+  EXPECT_EQ(Requests(robot_command::kDownloadCollisionMesh).size(), mesh_requests);
+  EXPECT_TRUE(Tree(save_dir).empty());
+  Store(&sim::SimState::descriptions, DescriptionName(), original);
+}
+
+// A pipe that nobody reads would hold an open for writing for ever. Should
+// the download wait all the same, the pipe's other end is opened after a
+// generous bound, so that the test fails instead of hanging.
+TEST_F(FileIOAgainstSim, ADownloadTargetThatIsAPipeIsRefusedWithoutWaiting) {
+  FileIO file_io(*robot_);
+  const fs::path pipe = dir_ / "approach.traj";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  auto download = std::async(std::launch::async, [&] {
+    return MessageOf<std::runtime_error>([&] { file_io.DownloadTrajFile("approach.traj", dir_.string()); });
+  });
+  if (download.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the download waited for a reader of the pipe";
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    download.wait();
+    ::close(reader);
+  }
+  EXPECT_EQ(download.get(), "[zantic::uvo::FileIO::DownloadTrajFile] Failed to save file [" + pipe.string() + "]");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(Tree(dir_), (std::vector<std::string>{"approach.traj"})) << "no stray file";
+}
+
 TEST_F(FileIOAgainstSim, NamesThatAreNoPlainFileNamesAreRefusedBeforeAnyRequest) {
   FileIO file_io(*robot_);
-  for (const std::string listed : {"../x", "/abs"}) {
+  const std::string title = "\x1b]0;owned\x07";
+  const std::vector<std::string> listed_names{"../x", "/abs", title, "a\x7f", "\xc2\x9b" "2J", "\x9b" "2J"};
+  for (const std::string& listed : listed_names) {
     Store(&sim::SimState::trajectories, listed, {'x'});
     Store(&sim::SimState::projects, listed + ".proj", {'p'});
     Store(&sim::SimState::projects, listed + ".plan", {'l'});
@@ -377,7 +440,8 @@ TEST_F(FileIOAgainstSim, NamesThatAreNoPlainFileNamesAreRefusedBeforeAnyRequest)
     std::string shown;
   };
   const std::vector<Case> cases{{"../x", "../x"}, {"/abs", "/abs"}, {"", ""},       {".", "."},
-                                {"..", ".."},     {"a/b", "a/b"},   {"x/", "x/"}, {std::string("x\0y", 3), "x\\x00y"}};
+                                {"..", ".."},     {"a/b", "a/b"},   {"x/", "x/"}, {title, "\\x1B]0;owned\\x07"},
+                                {"a\x7f", "a\\x7F"}, {"\xc2\x9b" "2J", "\\xC2\\x9B2J"}, {"\x9b" "2J", "\\x9B2J"}};
   const std::uint64_t before = TotalRequests();
   for (const Case& c : cases) {
     EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.DownloadTrajFile(c.name, save_dir); }),

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/printable_text.hpp"
+
 namespace zantic::uvo_impl {
 namespace {
 
@@ -46,12 +48,16 @@ struct RejectedCase {
   std::string message;
 };
 
-void PrintTo(const RejectedCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+// Escaped, so that a text with a control character names its test readably.
+void PrintTo(const RejectedCase& c, std::ostream* out) {
+  *out << '"' << base::EscapeControlCharacters(c.text) << '"';
+}
 
 class RejectedSerialNumber : public testing::TestWithParam<RejectedCase> {};
 
-// A malformed number is an invalid argument quoting the text as given; an
-// unknown model a logic error naming the model text.
+// A malformed number is an invalid argument quoting the text as given (a
+// zero byte is refused first: the text would reach the robot cut); an unknown
+// model a logic error naming the model text.
 TEST_P(RejectedSerialNumber, IsRefusedWithItsReason) {
   const auto& c = GetParam();
   try {
@@ -81,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectedCase{"a-b-c", Refusal::kFormat, FormatError("a-b-c")},
                     RejectedCase{" Varno4 _ 1_ ", Refusal::kFormat, FormatError(" Varno4 _ 1_ ")},
                     RejectedCase{"", Refusal::kFormat, FormatError("")},
+                    RejectedCase{std::string("Varno4s-1\0x", 11), Refusal::kFormat,
+                                 "[zantic::uvo::Robot] Input parameter [serial_number] contains a zero byte"},
                     RejectedCase{"Unknown-1", Refusal::kModel, ModelError("Unknown")},
                     RejectedCase{"-123", Refusal::kModel, ModelError("")},
                     RejectedCase{"varno4s-1", Refusal::kModel, ModelError("varno4s")},

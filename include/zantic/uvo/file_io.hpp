@@ -21,7 +21,11 @@ namespace zantic::uvo {
 ///
 /// A name that becomes a local file (a trajectory file or project downloaded
 /// into a folder) must be a plain file name: not empty, not "." or "..",
-/// without '/' and without a zero byte.
+/// without '/' and without a control character (C0 bytes, DEL, C1 controls
+/// in UTF-8 and lone bytes 0x80 to 0x9F). A local path or name that holds a
+/// zero byte is refused ("Input parameter [<name>] contains a zero byte")
+/// before anything is read, written or sent. Names and paths in exception
+/// messages have their control characters escaped ("\x1B").
 ///
 /// Local files are written whole into a new file beside the old one, which
 /// is renamed over it once complete: a failed write (a full disk, a file-size
@@ -31,7 +35,10 @@ namespace zantic::uvo {
 /// the old file keep the old content. An existing file must be writable by
 /// the caller. Where its folder takes no new file, or its owner cannot be kept
 /// (another user's file), it is rewritten in place, and a failure may then
-/// leave it partly written.
+/// leave it partly written. A target that is not a regular file (a named
+/// pipe, a socket, a device, a folder) is refused ("Failed to save file
+/// [...]") without being opened for writing, so that no call waits for the
+/// reader of a pipe.
 class ZANTIC_UVO_API FileIO {
  public:
   /// Keeps a share of the robot's connection; sends nothing.
@@ -69,19 +76,21 @@ class ZANTIC_UVO_API FileIO {
   /// creating `save_dir` and its parents. Nothing is written locally unless
   /// the download succeeded; success means the file was written and flushed
   /// completely.
-  /// @throws std::invalid_argument  `file_name` is not a plain file name
-  ///         ("Invalid file name [...]", before any request), or is not in
+  /// @throws std::invalid_argument  `file_name` or `save_dir` contains a zero
+  ///         byte, `file_name` is not a plain file name ("Invalid file name
+  ///         [...]"), both before any request, or `file_name` is not in
   ///         traj_files_list().
   /// @throws std::runtime_error  As DownloadTrajFile(file_name), or the local
-  ///         file could not be written ("Failed to save file [...]").
+  ///         file could not be written or is no regular file ("Failed to save
+  ///         file [...]").
   /// @throws std::filesystem::filesystem_error  `save_dir` cannot be created
   ///         ("Failed to create directory [...]").
   void DownloadTrajFile(const std::string& file_name, const std::string& save_dir);
 
   /// Uploads the local file `file_dir` / `file_name` as the trajectory file
   /// `file_name`. Blocking request. The size is checked before the file is read.
-  /// @throws std::invalid_argument  `file_name` contains a zero byte, or the
-  ///         source is not a readable regular file ("Failed to load
+  /// @throws std::invalid_argument  `file_dir` or `file_name` contains a zero
+  ///         byte, or the source is not a readable regular file ("Failed to load
   ///         trajectory file [...]"); nothing sent.
   /// @throws std::length_error  The source holds more than 1,000,000 bytes
   ///         (nothing sent).
@@ -105,9 +114,10 @@ class ZANTIC_UVO_API FileIO {
   /// an empty marker file ".project", written last. An existing marker is
   /// removed before the first file is written, so a download that fails part
   /// way never leaves a folder that looks complete. Blocking requests.
-  /// @throws std::invalid_argument  `project_name` is not a plain file name
-  ///         ("Invalid file name [...]", before any request), or is not in
-  ///         projects_list().
+  /// @throws std::invalid_argument  `project_name` or `save_dir` contains a
+  ///         zero byte, `project_name` is not a plain file name ("Invalid file
+  ///         name [...]"), both before any request, or `project_name` is not
+  ///         in projects_list().
   /// @throws std::runtime_error  The list could not be fetched, a download
   ///         failed ("Failed to download project file [...]"), a local file
   ///         could not be written ("Failed to save file [...]", "Failed to
@@ -120,6 +130,8 @@ class ZANTIC_UVO_API FileIO {
   /// after the link with the mesh file's extension ("link3.stl"). Links
   /// without a mesh collision geometry produce no file. Blocking requests:
   /// the description, then one per link.
+  /// @throws std::invalid_argument  `save_dir` contains a zero byte (nothing
+  ///         sent).
   /// @throws std::runtime_error  The description could not be fetched
   ///         ("Failed to obtain URDF"), parsed, has no `<robot>` element, holds a
   ///         link without a name, a link with a mesh whose name is not a plain

@@ -158,10 +158,13 @@ class ZANTIC_UVO_API Model {
   /// partly written.
   ///
   /// @param template_urdf_path  The template file, read and rewritten.
-  /// @throws std::invalid_argument  The template cannot be loaded or has no
-  ///         element "robot".
+  /// @throws std::invalid_argument  The path contains a zero byte ("Input
+  ///         parameter [template_urdf_path] contains a zero byte", checked
+  ///         first), or the template cannot be loaded or has no element "robot".
   /// @throws std::runtime_error  The download failed, the downloaded text is
   ///         no XML or has no element "robot", or the file cannot be saved.
+  ///         Names from the description are quoted with their control
+  ///         characters escaped.
   void SyncURDF(const std::string& template_urdf_path);
 
   /// Writes the joint origins of the robot's description into the entries
@@ -172,8 +175,10 @@ class ZANTIC_UVO_API Model {
   ///
   /// @param template_yaml_path  The template file, read and rewritten.
   /// @return  The number of entries written.
-  /// @throws std::invalid_argument  The template cannot be loaded, or has no
-  ///         "kinematics" map; the robot is not asked then.
+  /// @throws std::invalid_argument  The path contains a zero byte ("Input
+  ///         parameter [template_yaml_path] contains a zero byte", checked
+  ///         first), or the template cannot be loaded, or has no "kinematics"
+  ///         map; the robot is not asked then.
   /// @throws std::runtime_error  The download failed, the downloaded text is
   ///         no XML or has no element "robot", an origin of a listed joint
   ///         holds fewer than three numbers ("The origin of joint [name] does

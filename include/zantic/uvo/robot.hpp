@@ -75,9 +75,10 @@ class ZANTIC_UVO_API Robot {
   ///        stream data or event log and no wait for the connection; the
   ///        state queries that rely on stream data keep their initial values.
   ///        A warning says so.
-  /// @throws std::invalid_argument  The serial number does not have exactly
-  ///         one separator ("Format of the provided robot serial number [...]
-  ///         is invalid"); nothing has been sent.
+  /// @throws std::invalid_argument  The serial number contains a zero byte
+  ///         ("Input parameter [serial_number] contains a zero byte") or does
+  ///         not have exactly one separator ("Format of the provided robot
+  ///         serial number [...] is invalid"); nothing has been sent.
   /// @throws std::logic_error  Before connecting: unknown robot model ("Robot
   ///         model [...] is not supported"). After connecting: robot services
   ///         of other versions ("Version of this client is incompatible with

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/printable_text.hpp"
+
 namespace zantic::uvo_impl::rbd {
 
 Joint::Joint(Type type, const Eigen::Vector3d& axis, std::string name)
@@ -14,8 +16,8 @@ Joint::Joint(Type type, const Eigen::Vector3d& axis, std::string name)
   }
   const double norm = axis.norm();
   if (!(norm > 0.0) || !std::isfinite(norm)) {
-    throw std::invalid_argument("[zantic::uvo_impl::rbd::Joint] The axis of joint [" + name_ +
-                                "] is not a direction");
+    throw std::invalid_argument("[zantic::uvo_impl::rbd::Joint] The axis of joint " + base::Bracketed(name_) +
+                                " is not a direction");
   }
   axis_ = axis / norm;
 }

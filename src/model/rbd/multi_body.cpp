@@ -4,8 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/printable_text.hpp"
+
 namespace zantic::uvo_impl::rbd {
 namespace {
+
+using base::Bracketed;
 
 const char* const kTag = "[zantic::uvo_impl::rbd::MultiBody] ";
 
@@ -29,12 +33,12 @@ MultiBody::MultiBody(std::vector<Body> bodies, std::vector<Joint> joints,
   jointPosInDof_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0 && (predecessors_[i] < 0 || predecessors_[i] >= static_cast<int>(i))) {
-      throw std::invalid_argument(kTag + std::string("Body [") + bodies_[i].name() +
-                                  "] does not follow its predecessor");
+      throw std::invalid_argument(kTag + std::string("Body ") + Bracketed(bodies_[i].name()) +
+                                  " does not follow its predecessor");
     }
     if (!bodyIndexByName_.emplace(bodies_[i].name(), static_cast<int>(i)).second) {
-      throw std::invalid_argument(kTag + std::string("Body name [") + bodies_[i].name() +
-                                  "] is used twice");
+      throw std::invalid_argument(kTag + std::string("Body name ") + Bracketed(bodies_[i].name()) +
+                                  " is used twice");
     }
     jointPosInDof_.push_back(nrDof_);
     nrDof_ += joints_[i].dof();
@@ -44,7 +48,7 @@ MultiBody::MultiBody(std::vector<Body> bodies, std::vector<Joint> joints,
 int MultiBody::bodyIndexByName(const std::string& name) const {
   const auto found = bodyIndexByName_.find(name);
   if (found == bodyIndexByName_.end()) {
-    throw std::out_of_range(kTag + std::string("No body [") + name + "]");
+    throw std::out_of_range(kTag + std::string("No body ") + Bracketed(name));
   }
   return found->second;
 }

@@ -2,8 +2,12 @@
 
 #include <stdexcept>
 
+#include "base/printable_text.hpp"
+
 namespace zantic::uvo_impl::rbd {
 namespace {
+
+using base::Bracketed;
 
 const std::string kTag = "[zantic::uvo_impl::rbd::MultiBodyGraph] ";
 
@@ -11,7 +15,7 @@ const std::string kTag = "[zantic::uvo_impl::rbd::MultiBodyGraph] ";
 
 void MultiBodyGraph::addBody(const Body& body) {
   if (!bodyIndex_.emplace(body.name(), static_cast<int>(bodies_.size())).second) {
-    throw std::runtime_error(kTag + "Body [" + body.name() + "] exists already");
+    throw std::runtime_error(kTag + "Body " + Bracketed(body.name()) + " exists already");
   }
   bodies_.push_back(body);
   parentLink_.push_back(-1);
@@ -20,7 +24,7 @@ void MultiBodyGraph::addBody(const Body& body) {
 
 void MultiBodyGraph::addJoint(const Joint& joint) {
   if (!jointIndex_.emplace(joint.name(), static_cast<int>(joints_.size())).second) {
-    throw std::runtime_error(kTag + "Joint [" + joint.name() + "] exists already");
+    throw std::runtime_error(kTag + "Joint " + Bracketed(joint.name()) + " exists already");
   }
   joints_.push_back(joint);
   jointLinked_.push_back(false);
@@ -30,7 +34,7 @@ int MultiBodyGraph::indexOf(const std::unordered_map<std::string, int>& index,
                             const std::string& kind, const std::string& name) const {
   const auto found = index.find(name);
   if (found == index.end()) {
-    throw std::out_of_range(kTag + "No " + kind + " [" + name + "]");
+    throw std::out_of_range(kTag + "No " + kind + " " + Bracketed(name));
   }
   return found->second;
 }
@@ -41,17 +45,17 @@ void MultiBodyGraph::linkBodies(const std::string& parent, const PTransform& tra
   const int childIndex = indexOf(bodyIndex_, "body", child);
   const int jointIndex = indexOf(jointIndex_, "joint", joint);
   if (jointLinked_[jointIndex]) {
-    throw std::runtime_error(kTag + "Joint [" + joint + "] links two bodies already");
+    throw std::runtime_error(kTag + "Joint " + Bracketed(joint) + " links two bodies already");
   }
   if (parentIndex == childIndex) {
-    throw std::runtime_error(kTag + "Joint [" + joint + "] links body [" + parent + "] to itself");
+    throw std::runtime_error(kTag + "Joint " + Bracketed(joint) + " links body " + Bracketed(parent) + " to itself");
   }
   if (parentLink_[childIndex] >= 0) {
     const Link& existing = links_[parentLink_[childIndex]];
-    throw std::runtime_error(kTag + "Body [" + child + "] has two parents: [" +
-                             bodies_[existing.parent].name() + "] by joint [" +
-                             joints_[existing.joint].name() + "] and [" + parent + "] by joint [" +
-                             joint + "]");
+    throw std::runtime_error(kTag + "Body " + Bracketed(child) + " has two parents: " +
+                             Bracketed(bodies_[existing.parent].name()) + " by joint " +
+                             Bracketed(joints_[existing.joint].name()) + " and " + Bracketed(parent) +
+                             " by joint " + Bracketed(joint));
   }
   jointLinked_[jointIndex] = true;
   parentLink_[childIndex] = static_cast<int>(links_.size());
@@ -72,8 +76,8 @@ std::vector<std::string> MultiBodyGraph::roots() const {
 MultiBody MultiBodyGraph::makeMultiBody(const std::string& rootBodyName) const {
   const int root = indexOf(bodyIndex_, "body", rootBodyName);
   if (parentLink_[root] >= 0) {
-    throw std::runtime_error(kTag + "Body [" + rootBodyName + "] cannot be the root: joint [" +
-                             joints_[links_[parentLink_[root]].joint].name() + "] moves it");
+    throw std::runtime_error(kTag + "Body " + Bracketed(rootBodyName) + " cannot be the root: joint " +
+                             Bracketed(joints_[links_[parentLink_[root]].joint].name()) + " moves it");
   }
   std::vector<Body> bodies;
   std::vector<Joint> joints;
@@ -107,9 +111,9 @@ MultiBody MultiBodyGraph::makeMultiBody(const std::string& rootBodyName) const {
         unreachable += (unreachable.empty() ? "" : ", ") + bodies_[i].name();
       }
     }
-    throw std::runtime_error(kTag + "Bodies [" + unreachable +
-                             "] cannot be reached from the root [" + rootBodyName +
-                             "]: their joints form a cycle or hang from another root");
+    throw std::runtime_error(kTag + "Bodies " + Bracketed(unreachable) +
+                             " cannot be reached from the root " + Bracketed(rootBodyName) +
+                             ": their joints form a cycle or hang from another root");
   }
   return MultiBody(std::move(bodies), std::move(joints), std::move(predecessors),
                    std::move(transforms));

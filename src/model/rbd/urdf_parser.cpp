@@ -6,12 +6,14 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/printable_text.hpp"
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_values.hpp"
 
 namespace zantic::uvo_impl::rbd::parsers {
 namespace {
 
+using base::Bracketed;
 using tinyxml2::XMLElement;
 
 const std::string kTag = "[zantic::uvo_impl::rbd::parsers::from_urdf] ";
@@ -40,7 +42,7 @@ Eigen::Vector3d readVector(const XMLElement& element, const char* attribute,
   const std::optional<Eigen::Vector3d> value = parseVector3(text);
   if (!value) {
     refuse(owner + " has a malformed <" + element.Name() + "> attribute [" + attribute +
-           "]: expected three numbers, got [" + text + "]");
+           "]: expected three numbers, got " + Bracketed(text));
   }
   return *value;
 }
@@ -50,7 +52,7 @@ double readReal(const XMLElement& element, const char* attribute, const std::str
   const std::optional<double> value = text == nullptr ? std::nullopt : parseReal(text);
   if (!value) {
     refuse(owner + " has a malformed <" + element.Name() + "> attribute [" + attribute +
-           "]: expected a number, got [" + (text == nullptr ? "" : text) + "]");
+           "]: expected a number, got " + Bracketed(text == nullptr ? "" : text));
   }
   return *value;
 }
@@ -107,7 +109,7 @@ Joint::Type readJointType(const XMLElement& joint, const std::string& owner) {
   if (text == "fixed") {
     return Joint::Fixed;
   }
-  refuse(owner + " has the unsupported type [" + text + "]");
+  refuse(owner + " has the unsupported type " + Bracketed(text));
 }
 
 std::string readLinkReference(const XMLElement& joint, const char* role,
@@ -117,7 +119,7 @@ std::string readLinkReference(const XMLElement& joint, const char* role,
     refuse(owner + " has a <" + role + "> without link");
   }
   if (!graph.hasBody(link)) {
-    refuse(owner + " names the unknown link [" + link + "]");
+    refuse(owner + " names the unknown link " + Bracketed(link));
   }
   return link;
 }
@@ -141,7 +143,7 @@ Eigen::Vector3d readAxis(const XMLElement& joint, const std::string& owner) {
 
 void readJoint(const XMLElement& joint, MultiBodyGraph& graph) {
   const std::string name = nameOf(joint, "joint");
-  const std::string owner = "Joint [" + name + "]";
+  const std::string owner = "Joint " + Bracketed(name);
   const Joint::Type type = readJointType(joint, owner);
   const std::string parent = readLinkReference(joint, "parent", graph, owner);
   const std::string child = readLinkReference(joint, "child", graph, owner);
@@ -162,7 +164,7 @@ std::string rootOf(const MultiBodyGraph& graph) {
     for (const std::string& root : roots) {
       names += (names.empty() ? "" : ", ") + root;
     }
-    refuse("The robot description has several root links [" + names + "]");
+    refuse("The robot description has several root links " + Bracketed(names));
   }
   return roots.front();
 }
@@ -172,7 +174,7 @@ std::string rootOf(const MultiBodyGraph& graph) {
 ParserResult from_urdf(const std::string& content) {
   tinyxml2::XMLDocument document;
   if (document.Parse(content.data(), content.size()) != tinyxml2::XML_SUCCESS) {
-    refuse(std::string("The robot description is no well-formed XML: ") + document.ErrorStr());
+    refuse("The robot description is no well-formed XML: " + Bracketed(document.ErrorStr()));
   }
   const XMLElement* robot = document.FirstChildElement("robot");
   if (robot == nullptr) {
@@ -187,7 +189,7 @@ ParserResult from_urdf(const std::string& content) {
   }
   for (const XMLElement* link = first; link != nullptr; link = link->NextSiblingElement("link")) {
     const std::string name = nameOf(*link, "link");
-    result.mbg.addBody(Body(readInertial(*link, "Link [" + name + "]"), name));
+    result.mbg.addBody(Body(readInertial(*link, "Link " + Bracketed(name)), name));
   }
   for (const XMLElement* joint = robot->FirstChildElement("joint"); joint != nullptr;
        joint = joint->NextSiblingElement("joint")) {
