@@ -174,8 +174,9 @@ class ZANTIC_UVO_API Robot {
 
   /// The events the robot reported since the connection, oldest first: the
   /// most recent 10000, older ones being dropped. The texts are the robot's
-  /// bytes as received; the console line of each event shows its control
-  /// characters escaped. Empty for a `lite` Robot.
+  /// bytes as received, each cut at 2048 bytes (see RobotEvent); the console
+  /// line of each event shows its control characters escaped and is cut at
+  /// 4096 bytes of message. Empty for a `lite` Robot.
   [[nodiscard]] std::vector<RobotEvent> event_log() const;
 
   /// The robot's digital inputs 0 to 17.
