@@ -47,7 +47,8 @@ struct ExpectedQos {
   std::optional<Duration_t> max_blocking_time;  // unset: the library's default
   std::int32_t depth;
   std::int32_t max_samples;
-  std::int32_t per_instance_and_allocated;
+  std::int32_t per_instance;
+  std::int32_t allocated;
   std::optional<eprosima::fastdds::dds::PublishModeQosPolicyKind> publish_mode;  // writers only
 };
 
@@ -60,8 +61,8 @@ void ExpectQos(const Qos& qos, const Qos& library_default, const ExpectedQos& ex
   EXPECT_EQ(qos.history().kind, eprosima::fastdds::dds::KEEP_LAST_HISTORY_QOS);
   EXPECT_EQ(qos.history().depth, expected.depth);
   EXPECT_EQ(qos.resource_limits().max_samples, expected.max_samples);
-  EXPECT_EQ(qos.resource_limits().max_samples_per_instance, expected.per_instance_and_allocated);
-  EXPECT_EQ(qos.resource_limits().allocated_samples, expected.per_instance_and_allocated);
+  EXPECT_EQ(qos.resource_limits().max_samples_per_instance, expected.per_instance);
+  EXPECT_EQ(qos.resource_limits().allocated_samples, expected.allocated);
   EXPECT_EQ(qos.resource_limits().extra_samples, 1);
   EXPECT_EQ(qos.resource_limits().max_instances, library_default.resource_limits().max_instances);
   // Readers keep payloads of their type's receive capacity; writers grow theirs.
@@ -92,14 +93,14 @@ TEST_F(PublisherSubscriberTest, WriterQosReadsBackFromTheCreatedWriter) {
     std::function<void(Publisher&)> set_up;
     ExpectedQos expected;
   } cases[] = {
-      {"Init(10)", [](Publisher& p) { p.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, kAsynchronous}},
-      {"Init(1)", [](Publisher& p) { p.Init(1); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
-      {"Init(0)", [](Publisher& p) { p.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
-      {"Init(-5)", [](Publisher& p) { p.Init(-5); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
+      {"Init(10)", [](Publisher& p) { p.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, 10, kAsynchronous}},
+      {"Init(1)", [](Publisher& p) { p.Init(1); }, {kReliable, std::nullopt, 1, 10, 1, 1, kAsynchronous}},
+      {"Init(0)", [](Publisher& p) { p.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, 1, kAsynchronous}},
+      {"Init(-5)", [](Publisher& p) { p.Init(-5); }, {kReliable, std::nullopt, 1, 10, 1, 1, kAsynchronous}},
       {"InitRealtime(true)", [](Publisher& p) { p.InitRealtime(true); },
-       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, kSynchronous}},
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, 1, kSynchronous}},
       {"InitRealtime(false)", [](Publisher& p) { p.InitRealtime(false); },
-       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, kAsynchronous}},
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, 1, kAsynchronous}},
   };
   int topic_index = 0;
   for (const auto& c : cases) {
@@ -122,10 +123,11 @@ TEST_F(PublisherSubscriberTest, ReaderQosReadsBackFromTheCreatedReader) {
     std::function<void(Subscriber&)> set_up;
     ExpectedQos expected;
   } cases[] = {
-      {"Init(10)", [](Subscriber& s) { s.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, std::nullopt}},
-      {"Init(0)", [](Subscriber& s) { s.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, std::nullopt}},
+      // One sample allocated up front, whatever the depth.
+      {"Init(10)", [](Subscriber& s) { s.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, 1, std::nullopt}},
+      {"Init(0)", [](Subscriber& s) { s.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, 1, std::nullopt}},
       {"InitRealtime()", [](Subscriber& s) { s.InitRealtime(); },
-       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, std::nullopt}},
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, 1, std::nullopt}},
   };
   int topic_index = 0;
   Sample buffer;
