@@ -18,10 +18,11 @@ std::string CutText(std::string_view text, std::size_t max_bytes) {
   for (std::size_t step = 0; step < kMaxContinuationBytes && kept > 0 && IsContinuationByte(text[kept]); ++step) {
     --kept;
   }
-  std::string cut(text.substr(0, kept));
-  cut += " [... cut from ";
-  cut += std::to_string(text.size());
-  cut += " bytes]";
+  const std::string marker = " [... cut from " + std::to_string(text.size()) + " bytes]";
+  // Reserved at its size: a kept text takes no more memory than its bytes.
+  std::string cut;
+  cut.reserve(kept + marker.size());
+  cut.append(text.substr(0, kept)).append(marker);
   return cut;
 }
 
