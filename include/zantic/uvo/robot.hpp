@@ -43,7 +43,9 @@ class WorkCoord;
 /// Construct one Robot per arm in a process: a second Robot for the same arm
 /// in the same process would send a second heartbeat and a second stream of
 /// commands and is not supported. Robots of different arms may live side by
-/// side.
+/// side. An idle connected Robot keeps about 18 MB resident; in a process that
+/// locks its memory, as a Scheduler does, everything it reserves is resident:
+/// about 168 MB, mostly the DDS library's buffers.
 ///
 /// The state queries read what the robot last reported, without talking to
 /// it, may be called from any thread and throw nothing. The other operations
