@@ -36,6 +36,7 @@
 #include "msgs/zantic_qel_msgs/msg/RPCReply.hpp"
 #include "peer_lifetime.hpp"
 #include "process_memory.hpp"
+#include "resident_sampling.hpp"
 #include "zantic/sim/dds_endpoints.hpp"
 
 namespace zantic::bench {
@@ -50,7 +51,6 @@ constexpr char kTopicSuffix[] = "BENCH_FLOOD";
 constexpr std::uint32_t kEncapsulationSize = 4;
 // How far below its reader's capacity each sample stays, at most (alignment).
 constexpr std::uint32_t kMargin = 8;
-constexpr std::chrono::milliseconds kSamplingPeriod{250};
 constexpr std::chrono::seconds kMatchLimit{10};
 
 template <class Message>
@@ -199,13 +199,13 @@ const std::vector<Target>& Targets() {
   return targets;
 }
 
-bool Aims(const std::string& target, const Target& topic) { return target == "all" || target == topic.name; }
+bool Aims(const std::string& target, std::string_view topic) { return target == "all" || target == topic; }
 
 // The client's own channels of the topics of `target`, idle: no call, no query.
 class IdleClient {
  public:
   explicit IdleClient(const std::string& target) {
-    const auto aims = [&](std::string_view name) { return target == "all" || target == name; };
+    const auto aims = [&](std::string_view topic) { return Aims(target, topic); };
     if (aims("robot-reply")) {
       operations_.Init(node_, kTopicSuffix);
     }
@@ -259,7 +259,7 @@ int RunNearCapacityFlood(const std::string& target, std::chrono::seconds limit) 
   std::atomic<bool> stop{false};
   std::vector<std::thread> floods;
   for (const Target& topic : Targets()) {
-    if (!Aims(target, topic)) {
+    if (!Aims(target, topic.name)) {
       continue;
     }
     floods.emplace_back([&stop, &topic, write = topic.make_writer(participant)] {
@@ -286,25 +286,14 @@ int RunNearCapacityClient(const char* program, const std::string& target, std::c
   const double idle = StatusMegabytes("VmRSS:");
   std::fprintf(report, "near-capacity flood of %s; the readers' capacities:", target.c_str());
   for (const Target& topic : Targets()) {
-    if (Aims(target, topic)) {
+    if (Aims(target, topic.name)) {
       std::fprintf(report, " %s %u bytes (%d a second);", topic.name, topic.capacity, topic.samples_per_second);
     }
   }
   std::fprintf(report, "\nidle client before the flood: %.1f MB resident\n", idle);
   std::fflush(report);
   test::ChildProcess peer(program, {"--flood-near", target, std::to_string(duration.count())});
-  double largest = idle;
-  const auto end = std::chrono::steady_clock::now() + duration;
-  int tick = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(kSamplingPeriod);
-    const double resident = StatusMegabytes("VmRSS:");
-    largest = std::max(largest, resident);
-    if (++tick % 20 == 0) {
-      std::fprintf(report, "  after %2d s: %.1f MB resident\n", tick / 4, resident);
-      std::fflush(report);
-    }
-  }
+  const double largest = LargestResidentDuring(duration, idle, report);
   peer.Stop();
   // Read before the counts, whose copies of the event log and the log history take memory of their own.
   const double at_end = StatusMegabytes("VmRSS:");

@@ -48,6 +48,7 @@
 #include "near_capacity_flood.hpp"
 #include "peer_lifetime.hpp"
 #include "process_memory.hpp"
+#include "resident_sampling.hpp"
 #include "zantic/sim/dds_endpoints.hpp"
 
 namespace {
@@ -59,7 +60,6 @@ using eprosima::fastrtps::rtps::SerializedPayload_t;
 const std::vector<std::string> kLoopbackOnly = {"127.0.0.1"};
 constexpr std::uint32_t kDomain = 10;
 constexpr char kChannel[] = "bench/flood";
-constexpr std::chrono::milliseconds kSamplingPeriod{250};
 constexpr std::chrono::seconds kMatchLimit{10};
 
 // ---- the flooding peer ---------------------------------------------------------------
@@ -244,18 +244,7 @@ int RunClient(const char* program, const Flooded& flooded, std::uint32_t bytes, 
   std::fflush(stdout);
   zantic::test::ChildProcess peer(program, {"--flood", flooded.option, std::to_string(bytes), std::to_string(replies),
                                             std::to_string(duration.count())});
-  double largest = idle;
-  const auto end = std::chrono::steady_clock::now() + duration;
-  int tick = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(kSamplingPeriod);
-    const double resident = StatusMegabytes("VmRSS:");
-    largest = std::max(largest, resident);
-    if (++tick % 20 == 0) {
-      std::printf("  after %2d s: %.1f MB resident\n", tick / 4, resident);
-      std::fflush(stdout);
-    }
-  }
+  const double largest = zantic::bench::LargestResidentDuring(duration, idle, stdout);
   peer.Stop();
   std::printf("largest resident during %lld s: %.1f MB; high-water mark %.1f MB; at the end %.1f MB\n",
               static_cast<long long>(duration.count()), largest, StatusMegabytes("VmHWM:"),
