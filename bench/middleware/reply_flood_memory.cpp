@@ -1,16 +1,23 @@
-// Resident memory of an idle client while a peer floods one of its topics
-// with unsolicited samples far larger than the reader's capacity (a robot
-// gone wrong, or anyone else on the network): the robot-service reply of a
-// request-reply client (raw bytes), the data-service reply (one text), or the
-// event log (a description).
+// Resident memory of an idle client while a peer floods its topics with
+// unsolicited samples (a robot gone wrong, or anyone else on the network).
 //
-// Usage, from the source folder:
+// Samples far larger than the reader's capacity, on one topic: the
+// robot-service reply of a request-reply client (raw bytes), the data-service
+// reply (one text), or the event log (a description):
 //   tools/netns-run build/bench/middleware/reply_flood_memory [megabytes=400] [samples=20] [seconds=40]
 //       [robot-reply|data-reply|event]
+// The flooding peer writes `samples` samples of `megabytes` MB each, one a
+// second, through the bare Fast DDS API.
+//
+// Samples just below the reader's capacity, which the client takes in, on one
+// topic the client reads or on all of them at once (see near_capacity_flood.hpp):
+//   tools/netns-run build/bench/middleware/reply_flood_memory near [seconds=30]
+//       [robot-reply|data-reply|event|basic-stream|extra-stream|realtime-states|all]
+//
 // The client is this process; the flooding peer is this program again (with
-// --flood), started in the same private network namespace, writing `samples`
-// samples of `megabytes` MB each, one a second, through the bare Fast DDS API. The client samples its own resident memory every 250 ms for
-// `seconds` seconds, then stops the peer and prints what it saw.
+// --flood or --flood-near), started in the same private network namespace.
+// The client samples its own resident memory every 250 ms for `seconds`
+// seconds, then stops the peer and prints what it saw.
 #include <fastdds/dds/core/status/PublicationMatchedStatus.hpp>
 #include <fastdds/dds/publisher/DataWriter.hpp>
 #include <fastdds/dds/publisher/Publisher.hpp>
@@ -31,7 +38,6 @@
 
 #include "child_process.hpp"
 #include "loopback_guard.hpp"
-#include "process_memory.hpp"
 #include "middleware/default_node.hpp"
 #include "middleware/fastdds_rpc_client.hpp"
 #include "msgs/uvo_msgs/msg/RPCReply.hpp"
@@ -39,7 +45,10 @@
 #include "msgs/zantic_qel_msgs/msg/EventLog.hpp"
 #include "msgs/zantic_qel_msgs/msg/RPCReply.hpp"
 #include "msgs/zantic_qel_msgs/msg/RPCRequest.hpp"
+#include "near_capacity_flood.hpp"
 #include "peer_lifetime.hpp"
+#include "process_memory.hpp"
+#include "resident_sampling.hpp"
 #include "zantic/sim/dds_endpoints.hpp"
 
 namespace {
@@ -51,7 +60,6 @@ using eprosima::fastrtps::rtps::SerializedPayload_t;
 const std::vector<std::string> kLoopbackOnly = {"127.0.0.1"};
 constexpr std::uint32_t kDomain = 10;
 constexpr char kChannel[] = "bench/flood";
-constexpr std::chrono::milliseconds kSamplingPeriod{250};
 constexpr std::chrono::seconds kMatchLimit{10};
 
 // ---- the flooding peer ---------------------------------------------------------------
@@ -236,18 +244,7 @@ int RunClient(const char* program, const Flooded& flooded, std::uint32_t bytes, 
   std::fflush(stdout);
   zantic::test::ChildProcess peer(program, {"--flood", flooded.option, std::to_string(bytes), std::to_string(replies),
                                             std::to_string(duration.count())});
-  double largest = idle;
-  const auto end = std::chrono::steady_clock::now() + duration;
-  int tick = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(kSamplingPeriod);
-    const double resident = StatusMegabytes("VmRSS:");
-    largest = std::max(largest, resident);
-    if (++tick % 20 == 0) {
-      std::printf("  after %2d s: %.1f MB resident\n", tick / 4, resident);
-      std::fflush(stdout);
-    }
-  }
+  const double largest = zantic::bench::LargestResidentDuring(duration, idle, stdout);
   peer.Stop();
   std::printf("largest resident during %lld s: %.1f MB; high-water mark %.1f MB; at the end %.1f MB\n",
               static_cast<long long>(duration.count()), largest, StatusMegabytes("VmHWM:"),
@@ -264,6 +261,18 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "--flood") == 0 && FloodedNamed(argv[2]) != nullptr) {
     return RunFlood(*FloodedNamed(argv[2]), static_cast<std::uint32_t>(std::stoul(argv[3])), std::stoi(argv[4]),
                     std::chrono::seconds(std::stoi(argv[5])));
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--flood-near") == 0 && zantic::bench::IsNearCapacityTarget(argv[2])) {
+    return zantic::bench::RunNearCapacityFlood(argv[2], std::chrono::seconds(std::stoi(argv[3])));
+  }
+  if (argc > 1 && std::strcmp(argv[1], "near") == 0) {
+    const std::chrono::seconds duration(argc > 2 ? std::stoi(argv[2]) : 30);
+    const std::string target = argc > 3 ? argv[3] : "all";
+    if (duration.count() < 1 || duration.count() > 300 || !zantic::bench::IsNearCapacityTarget(target)) {
+      std::fprintf(stderr, "usage: %s near [seconds up to 300] [topic|all]\n", argv[0]);
+      return 2;
+    }
+    return zantic::bench::RunNearCapacityClient("/proc/self/exe", target, duration);
   }
   const long megabytes = argc > 1 ? std::stol(argv[1]) : 400;
   const int replies = argc > 2 ? std::stoi(argv[2]) : 20;

@@ -38,6 +38,7 @@
 #include "middleware/fastdds_rpc_client.hpp"
 #include "middleware/fastdds_subscriber.hpp"
 #include "middleware/realtime_udp_node.hpp"
+#include "middleware/type_registration.hpp"
 #include "msgs/uvo_msgs/msg/MotionCommands.hpp"
 #include "msgs/uvo_msgs/msg/RPCReply.hpp"
 #include "msgs/uvo_msgs/msg/RPCRequest.hpp"
@@ -100,8 +101,8 @@ class BarePingPong : public eprosima::fastdds::dds::DataReaderListener {
  public:
   explicit BarePingPong(eprosima::fastdds::dds::DomainParticipant* participant) : participant_(participant) {
     using namespace eprosima::fastdds::dds;
-    request_type_.register_type(participant_);
-    reply_type_.register_type(participant_);
+    RequireRegistered(RegisterType(request_type_, participant_));
+    RequireRegistered(RegisterType(reply_type_, participant_));
     const std::string channel = std::string("rt/") + kPingChannel;
     request_topic_ = participant_->create_topic(channel + "_request", request_type_.get_type_name(), TOPIC_QOS_DEFAULT);
     reply_topic_ = participant_->create_topic(channel + "_reply", reply_type_.get_type_name(), TOPIC_QOS_DEFAULT);
@@ -152,7 +153,8 @@ class BarePingPong : public eprosima::fastdds::dds::DataReaderListener {
  private:
   eprosima::fastdds::dds::DomainParticipant* participant_;
   eprosima::fastdds::dds::TypeSupport request_type_{new RequestSupport()};
-  eprosima::fastdds::dds::TypeSupport reply_type_{new ReplySupport()};
+  // The reading end, as the client on the same participant registers it.
+  eprosima::fastdds::dds::TypeSupport reply_type_{new ReplySupport(zantic::msgs::TopicEnd::kReading)};
   eprosima::fastdds::dds::Topic* request_topic_ = nullptr;
   eprosima::fastdds::dds::Topic* reply_topic_ = nullptr;
   eprosima::fastdds::dds::Publisher* publisher_ = nullptr;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <utility>
 
+#include "base/text_cut.hpp"
 #include "base/timestamp.hpp"
 
 namespace zantic::base {
@@ -52,7 +53,8 @@ std::deque<LogRecord> Logger::history() const {
 }
 
 void Logger::Accept(LogLevel level, std::string&& message) {
-  const LogRecord record{NowNanoseconds(), level, std::move(message)};
+  const LogRecord record{NowNanoseconds(), level,
+                         message.size() > kMaxMessageLength ? CutText(message, kMaxMessageLength) : std::move(message)};
   bool show_date = false;
   {
     const std::lock_guard lock(config_mutex_);

@@ -32,11 +32,18 @@ concept LogArgument =
 
 // The process-wide console logger. Each accepted message is time-stamped,
 // kept in a bounded history and written as one line to standard output,
-// with a coloured level tag when standard output is a terminal.
+// with a coloured level tag when standard output is a terminal. A message
+// longer than kMaxMessageLength bytes is cut there, visibly (see CutText),
+// so that the history holds at most about 10000 times 4 KiB and no line is
+// longer than its time stamp and tag plus 4 KiB.
 class Logger {
  public:
   // Records kept in the history; the oldest goes first.
   static constexpr std::size_t kHistoryCapacity = 10000;
+  // Bytes of a formatted message that are kept and printed: 4 KiB, far more
+  // than any message of the library's own; the rest of a longer one (robot
+  // text) gives way to " [... cut from <size> bytes]".
+  static constexpr std::size_t kMaxMessageLength = 4096;
   // Lowest level that is kept and printed.
   static constexpr LogLevel kThreshold = LogLevel::INFO;
   // Lowest level whose line is flushed at once.
@@ -52,7 +59,8 @@ class Logger {
   Logger& operator=(const Logger&) = delete;
 
   // Logs `format` with each "{}" replaced by the next argument (see
-  // FormatMessage). Messages below the threshold are neither formatted nor kept.
+  // FormatMessage), cut at kMaxMessageLength bytes. Messages below the
+  // threshold are neither formatted nor kept.
   template <LogArgument... Args>
   void log(LogLevel level, std::string_view format, const Args&... args) {
     if (level < kThreshold) {

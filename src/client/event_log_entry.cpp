@@ -1,5 +1,7 @@
 #include "client/event_log_entry.hpp"
 
+#include "base/text_cut.hpp"
+
 namespace zantic::uvo_impl {
 
 uvo::RobotEvent ToRobotEvent(const zantic_qel_msgs::msg::EventLog& log,
@@ -7,10 +9,10 @@ uvo::RobotEvent ToRobotEvent(const zantic_qel_msgs::msg::EventLog& log,
   uvo::RobotEvent event{};
   event.level = static_cast<uvo::EventLevel>(log.level());
   event.id = static_cast<int>(log.id());
-  event.description = log.description();
-  event.consequences = log.consequences();
-  event.probable_causes = log.probable_causes();
-  event.recommended_actions = log.recommended_actions();
+  event.description = base::CutText(log.description(), kMaxEventTextLength);
+  event.consequences = base::CutText(log.consequences(), kMaxEventTextLength);
+  event.probable_causes = base::CutText(log.probable_causes(), kMaxEventTextLength);
+  event.recommended_actions = base::CutText(log.recommended_actions(), kMaxEventTextLength);
   event.timestamp = received_at;
   return event;
 }

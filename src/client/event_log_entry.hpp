@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 
 #include "base/logger.hpp"
@@ -9,9 +10,15 @@
 
 namespace zantic::uvo_impl {
 
+/// Bytes of an event text that the client keeps: more than the robot's
+/// texts of 255 characters take even in four-byte UTF-8, so that no real
+/// event is cut.
+inline constexpr std::size_t kMaxEventTextLength = 2048;
+
 /// The event of a received event-log sample: level and id taken as they
-/// are (the 32-bit id read as a signed int), the four texts copied, and
-/// `received_at` as its time stamp.
+/// are (the 32-bit id read as a signed int), the four texts copied and cut
+/// at kMaxEventTextLength bytes (see base::CutText), and `received_at` as its
+/// time stamp.
 uvo::RobotEvent ToRobotEvent(const zantic_qel_msgs::msg::EventLog& log,
                              std::chrono::sys_time<std::chrono::nanoseconds> received_at);
 

@@ -27,9 +27,11 @@ RpcResult QELLogEvent::Init(const middleware2::DefaultNode& node, const std::str
   return Succeeded();
 }
 
-void QELLogEvent::OnEventLog() {
+void QELLogEvent::OnEventLog() { Receive(buffer_); }
+
+void QELLogEvent::Receive(const zantic_qel_msgs::msg::EventLog& sample) {
   uvo::RobotEvent event =
-      ToRobotEvent(buffer_, std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+      ToRobotEvent(sample, std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
   const auto console_level = ConsoleLevelOf(event.level);
   const int id = event.id;
   const std::string printable_description = base::EscapeControlCharacters(event.description);

@@ -25,8 +25,10 @@ inline constexpr std::size_t kEventLogCapacity = base::Logger::kHistoryCapacity;
 /// reception, and echoes each to the console as "[Event Log] [<id>]
 /// <description>" at the level of its severity (information, warning, error,
 /// critical; unknown levels are kept but not printed). The stored texts are
-/// the robot's bytes; the console line shows their control characters
-/// escaped.
+/// the robot's bytes, each cut at kMaxEventTextLength; the console line shows
+/// the control characters of the cut description escaped, and the logger cuts
+/// it in turn (base::Logger::kMaxMessageLength). The memory of the log is
+/// thus bounded: at most about 10000 times four cut texts.
 class QELLogEvent {
  public:
   using Subscriber = middleware2::FastDDSSubscriber<zantic_qel_msgs::msg::EventLogPubSubType>;
@@ -41,9 +43,12 @@ class QELLogEvent {
   /// depth 10). DDS failures are thrown as the middleware's std::runtime_error.
   RpcResult Init(const middleware2::DefaultNode& node, const std::string& topic_suffix);
 
-  /// Handler of the subscriber: stores the received event, dropping the
-  /// oldest beyond kEventLogCapacity, then logs it.
+  /// Handler of the subscriber: Receive of the sample taken into the buffer.
   void OnEventLog();
+
+  /// Stores the event of `sample` (its texts cut, see ToRobotEvent), dropping
+  /// the oldest beyond kEventLogCapacity, then logs it.
+  void Receive(const zantic_qel_msgs::msg::EventLog& sample);
 
   /// A copy of the events kept, oldest first.
   std::vector<uvo::RobotEvent> events() const;

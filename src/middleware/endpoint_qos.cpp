@@ -20,6 +20,7 @@ struct EndpointProfile {
 const eprosima::fastrtps::Duration_t kRealtimeMaxBlockingTime{0, 50'000};
 constexpr std::int32_t kRealtimeMaxSamples = 10;
 constexpr std::uint32_t kSamplesPerDepth = 10;
+constexpr std::int32_t kReaderAllocatedSamples = 1;
 
 EndpointProfile ReliableProfile(int depth) {
   const std::int32_t d = EffectiveHistoryDepth(depth);
@@ -56,9 +57,14 @@ Qos Apply(Qos qos, const EndpointProfile& profile) {
 // arrives, before it is reassembled, however large its writer makes it.
 // FastDDSSubscriber registers the reading end of a type (msgs::TopicEnd), so
 // that size is the type's true maximum when every text and sequence has a
-// bound, and a mebibyte beyond its nominal maximum otherwise.
+// bound, and the room its type keeps beyond its nominal maximum otherwise (a
+// mebibyte for most). Such payloads are large, and a process that locks its
+// memory (the Scheduler's real-time threads) keeps every one resident: a
+// reader reserves one sample up front, as an idle client receives one reply
+// at a time, and more only as they arrive, up to its resource limits.
 DataReaderQos WithFixedPayloads(DataReaderQos qos) {
   qos.endpoint().history_memory_policy = eprosima::fastrtps::rtps::PREALLOCATED_MEMORY_MODE;
+  qos.resource_limits().allocated_samples = kReaderAllocatedSamples;
   return qos;
 }
 

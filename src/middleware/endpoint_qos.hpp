@@ -25,11 +25,13 @@ eprosima::fastdds::dds::DataWriterQos RealtimeWriterQos(eprosima::fastdds::dds::
 /// Reader counterpart of ReliableWriterQos, without a publish mode, and with
 /// preallocated history memory: payloads of the size the type is registered
 /// with (its receive capacity, see msgs::TopicEnd), so that a sample larger
-/// than that is dropped unassembled.
+/// than that is dropped unassembled. One sample is allocated up front
+/// (resource limits 10·d / d / 1 / 1), more as they are needed.
 eprosima::fastdds::dds::DataReaderQos ReliableReaderQos(eprosima::fastdds::dds::DataReaderQos base, int depth);
 
 /// Reader counterpart of RealtimeWriterQos, without a publish mode, with the
-/// preallocated history memory of ReliableReaderQos.
+/// preallocated history memory and the single sample allocated up front of
+/// ReliableReaderQos.
 eprosima::fastdds::dds::DataReaderQos RealtimeReaderQos(eprosima::fastdds::dds::DataReaderQos base);
 
 }  // namespace zantic::middleware2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 #include "middleware/endpoint_qos.hpp"
 #include "middleware/topic_name.hpp"
+#include "middleware/type_registration.hpp"
 
 namespace zantic::middleware2 {
 
@@ -23,12 +25,12 @@ class FastDDSPublisher {
  public:
   using Message = typename T::type;
 
-  /// Registers the type on `participant` (not owned) and names the topic
-  /// "rt/" + `name`. Creates no DDS entity.
+  /// Registers the writing end of the type on `participant` (not owned) and names
+  /// the topic "rt/" + `name`. Creates no DDS entity; a registration that the
+  /// participant refuses is thrown by the set-up.
   FastDDSPublisher(eprosima::fastdds::dds::DomainParticipant* participant, const std::string& name)
       : topic_name_(DdsTopicName(name)), participant_(participant), type_(new T()) {
-    // An unregistered type makes the topic creation fail later, which reports it.
-    type_.register_type(participant_);
+    registration_failure_ = RegisterType(type_, participant_);
   }
 
   /// Deletes the writer, the publisher and the topic, as far as they were created.
@@ -49,7 +51,9 @@ class FastDDSPublisher {
 
   /// Reliable set-up with a keep-last history of `depth` samples (1 when `depth` < 1),
   /// published asynchronously. Call once.
-  /// @throws std::runtime_error "Failed to create DDS publisher", "Failed to create
+  /// @throws std::runtime_error "[zantic::middleware2] Failed to register DDS type
+  ///         <name> ..." when the participant refused the type (see RegisterType),
+  ///         "Failed to create DDS publisher", "Failed to create
   ///         DDS publisher topic" (for example a second publisher or subscriber of
   ///         this topic name on the participant) or "Failed to create DDS data writer".
   void Init(int depth) {
@@ -82,6 +86,7 @@ class FastDDSPublisher {
   template <class MakeQos>
   void SetUp(MakeQos make_qos) {
     using eprosima::fastdds::dds::StatusMask;
+    RequireRegistered(registration_failure_);
     publisher_ = participant_->create_publisher(eprosima::fastdds::dds::PUBLISHER_QOS_DEFAULT, nullptr,
                                                 StatusMask::all());
     if (publisher_ == nullptr) {
@@ -105,6 +110,7 @@ class FastDDSPublisher {
   eprosima::fastdds::dds::Topic* topic_ = nullptr;
   eprosima::fastdds::dds::DataWriter* writer_ = nullptr;
   eprosima::fastdds::dds::TypeSupport type_;
+  std::optional<std::string> registration_failure_;  // thrown by the set-up
 };
 
 }  // namespace zantic::middleware2

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "middleware/endpoint_qos.hpp"
 #include "middleware/fastdds_listener.hpp"
 #include "middleware/topic_name.hpp"
+#include "middleware/type_registration.hpp"
 #include "msgs/wire/type_support.hpp"
 
 namespace zantic::middleware2 {
@@ -30,7 +32,7 @@ class FastDDSSubscriber {
 
   /// Checks the arguments, registers the reading end of the type on `participant`
   /// (not owned; see msgs::TopicEnd) and names the topic "rt/" + `name`. Creates no
-  /// DDS entity.
+  /// DDS entity; a registration that the participant refuses is thrown by the set-up.
   /// @param callback run on the DDS reception thread after each `filtering_factor`-th
   ///        valid sample has been taken into `message`; may be empty.
   /// @param message the owner's buffer; must outlive the subscriber.
@@ -42,8 +44,7 @@ class FastDDSSubscriber {
         participant_(participant),
         type_(new T(msgs::TopicEnd::kReading)),
         listener_(std::move(callback), message, filtering_factor) {
-    // An unregistered type makes the topic creation fail later, which reports it.
-    type_.register_type(participant_);
+    registration_failure_ = RegisterType(type_, participant_);
   }
 
   /// Deletes the reader (after which the listener is never called again), the
@@ -65,8 +66,10 @@ class FastDDSSubscriber {
 
   /// Reliable set-up with a keep-last history of `depth` samples (1 when `depth` < 1).
   /// Call once; from then on the callback may run at any moment.
-  /// @throws std::runtime_error "Failed to create DDS subscriber", "Failed to create
-  ///         DDS subscriber topic" or "Failed to create DDS reader".
+  /// @throws std::runtime_error "[zantic::middleware2] Failed to register DDS type
+  ///         <name> ..." when the participant refused the type (see RegisterType),
+  ///         "Failed to create DDS subscriber", "Failed to create DDS subscriber
+  ///         topic" or "Failed to create DDS reader".
   void Init(int depth) {
     SetUp([depth](const eprosima::fastdds::dds::DataReaderQos& base) { return ReliableReaderQos(base, depth); });
   }
@@ -93,6 +96,7 @@ class FastDDSSubscriber {
   template <class MakeQos>
   void SetUp(MakeQos make_qos) {
     using eprosima::fastdds::dds::StatusMask;
+    RequireRegistered(registration_failure_);
     subscriber_ = participant_->create_subscriber(eprosima::fastdds::dds::SUBSCRIBER_QOS_DEFAULT, nullptr,
                                                   StatusMask::all());
     if (subscriber_ == nullptr) {
@@ -116,6 +120,7 @@ class FastDDSSubscriber {
   eprosima::fastdds::dds::Topic* topic_ = nullptr;
   eprosima::fastdds::dds::DataReader* reader_ = nullptr;
   eprosima::fastdds::dds::TypeSupport type_;
+  std::optional<std::string> registration_failure_;  // thrown by the set-up
   FastDDSListener<T> listener_;
 };
 

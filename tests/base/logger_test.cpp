@@ -89,6 +89,23 @@ TEST(LoggerTest, LiteralMessageIsStillFormatted) {
   EXPECT_EQ(out.str(), LastStamp(logger) + "  INFO  a {b} |\n");
 }
 
+TEST(LoggerTest, MessagesBeyondTheLimitAreCutVisiblyInHistoryAndLine) {
+  const struct {
+    std::string message;
+    std::string kept;
+  } cases[] = {
+      {std::string(Logger::kMaxMessageLength, 'm'), std::string(Logger::kMaxMessageLength, 'm')},
+      {std::string(1'000'000, 'm'), std::string(4096, 'm') + " [... cut from 1000000 bytes]"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    Logger logger(out, false);
+    logger.log(LogLevel::INFO, "{}", c.message);
+    EXPECT_EQ(logger.history().back().message, c.kept);
+    EXPECT_EQ(out.str(), LastStamp(logger) + "  INFO  " + c.kept + "\n");
+  }
+}
+
 TEST(LoggerTest, DebugIsNeitherPrintedNorKept) {
   std::ostringstream out;
   Logger logger(out, false);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/event_log_entry.hpp"
 #include "client/qel_log_event.hpp"
 #include "log_lines.hpp"
 #include "sim_rig.hpp"
@@ -71,6 +72,19 @@ TEST_F(EventLogOverWire, LongTextsArriveWhole) {
   EXPECT_EQ(kept.consequences, event.consequences());
   EXPECT_EQ(kept.probable_causes, event.probable_causes());
   EXPECT_EQ(kept.recommended_actions, event.recommended_actions());
+}
+
+TEST_F(EventLogOverWire, AnEventThatFillsTheReadersRoomArrivesAndIsKeptCut) {
+  // The four texts of the longest event the reader takes: one of them long
+  // enough to fill the room, the others empty.
+  zantic_qel_msgs::msg::EventLog event = Event(0, 4301, "");
+  const std::size_t room = zantic_qel_msgs::msg::EventLogPubSubType::kReceiveCapacity -
+                           zantic_qel_msgs::msg::EventLog::getCdrSerializedSize(event) - 8;
+  event.description(std::string(room, 'd'));
+  ASSERT_TRUE(robot().PublishEvent(event));
+  ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, 4301); }));
+  EXPECT_EQ(client().qel_log_event.events().back().description,
+            std::string(kMaxEventTextLength, 'd') + " [... cut from " + std::to_string(room) + " bytes]");
 }
 
 TEST_F(EventLogOverWire, KeepsOnlyTheMostRecentEventsOldestFirst) {

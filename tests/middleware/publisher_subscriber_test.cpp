@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "msgs/uvo_msgs/msg/RPCRequest.hpp"
 #include "msgs/zantic_qel_msgs/msg/EventLog.hpp"
 #include "msgs/zantic_qel_msgs/msg/RPCReply.hpp"
+#include "msgs/zantic_qel_msgs/msg/RPCRequest.hpp"
 #include "wait_until.hpp"
 
 namespace zantic::middleware2 {
@@ -45,7 +47,8 @@ struct ExpectedQos {
   std::optional<Duration_t> max_blocking_time;  // unset: the library's default
   std::int32_t depth;
   std::int32_t max_samples;
-  std::int32_t per_instance_and_allocated;
+  std::int32_t per_instance;
+  std::int32_t allocated;
   std::optional<eprosima::fastdds::dds::PublishModeQosPolicyKind> publish_mode;  // writers only
 };
 
@@ -58,8 +61,8 @@ void ExpectQos(const Qos& qos, const Qos& library_default, const ExpectedQos& ex
   EXPECT_EQ(qos.history().kind, eprosima::fastdds::dds::KEEP_LAST_HISTORY_QOS);
   EXPECT_EQ(qos.history().depth, expected.depth);
   EXPECT_EQ(qos.resource_limits().max_samples, expected.max_samples);
-  EXPECT_EQ(qos.resource_limits().max_samples_per_instance, expected.per_instance_and_allocated);
-  EXPECT_EQ(qos.resource_limits().allocated_samples, expected.per_instance_and_allocated);
+  EXPECT_EQ(qos.resource_limits().max_samples_per_instance, expected.per_instance);
+  EXPECT_EQ(qos.resource_limits().allocated_samples, expected.allocated);
   EXPECT_EQ(qos.resource_limits().extra_samples, 1);
   EXPECT_EQ(qos.resource_limits().max_instances, library_default.resource_limits().max_instances);
   // Readers keep payloads of their type's receive capacity; writers grow theirs.
@@ -90,14 +93,14 @@ TEST_F(PublisherSubscriberTest, WriterQosReadsBackFromTheCreatedWriter) {
     std::function<void(Publisher&)> set_up;
     ExpectedQos expected;
   } cases[] = {
-      {"Init(10)", [](Publisher& p) { p.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, kAsynchronous}},
-      {"Init(1)", [](Publisher& p) { p.Init(1); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
-      {"Init(0)", [](Publisher& p) { p.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
-      {"Init(-5)", [](Publisher& p) { p.Init(-5); }, {kReliable, std::nullopt, 1, 10, 1, kAsynchronous}},
+      {"Init(10)", [](Publisher& p) { p.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, 10, kAsynchronous}},
+      {"Init(1)", [](Publisher& p) { p.Init(1); }, {kReliable, std::nullopt, 1, 10, 1, 1, kAsynchronous}},
+      {"Init(0)", [](Publisher& p) { p.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, 1, kAsynchronous}},
+      {"Init(-5)", [](Publisher& p) { p.Init(-5); }, {kReliable, std::nullopt, 1, 10, 1, 1, kAsynchronous}},
       {"InitRealtime(true)", [](Publisher& p) { p.InitRealtime(true); },
-       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, kSynchronous}},
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, 1, kSynchronous}},
       {"InitRealtime(false)", [](Publisher& p) { p.InitRealtime(false); },
-       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, kAsynchronous}},
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, 1, kAsynchronous}},
   };
   int topic_index = 0;
   for (const auto& c : cases) {
@@ -120,10 +123,11 @@ TEST_F(PublisherSubscriberTest, ReaderQosReadsBackFromTheCreatedReader) {
     std::function<void(Subscriber&)> set_up;
     ExpectedQos expected;
   } cases[] = {
-      {"Init(10)", [](Subscriber& s) { s.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, std::nullopt}},
-      {"Init(0)", [](Subscriber& s) { s.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, std::nullopt}},
+      // One sample allocated up front, whatever the depth.
+      {"Init(10)", [](Subscriber& s) { s.Init(10); }, {kReliable, std::nullopt, 10, 100, 10, 1, std::nullopt}},
+      {"Init(0)", [](Subscriber& s) { s.Init(0); }, {kReliable, std::nullopt, 1, 10, 1, 1, std::nullopt}},
       {"InitRealtime()", [](Subscriber& s) { s.InitRealtime(); },
-       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, std::nullopt}},
+       {kBestEffort, kFiftyMicroseconds, 1, 10, 1, 1, std::nullopt}},
   };
   int topic_index = 0;
   Sample buffer;
@@ -150,13 +154,16 @@ TEST_F(PublisherSubscriberTest, SecondEndpointOnTheSameTopicAndParticipantFails)
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), "Failed to create DDS publisher topic");
     }
+    // The reading end of this type is larger than its writing end: the
+    // participant refuses it before the topic is even looked at.
     Sample buffer;
     Subscriber third(participant, "shared/topic", {}, &buffer, 1);
     try {
       third.InitRealtime();
       ADD_FAILURE() << "subscriber was set up";
     } catch (const std::runtime_error& error) {
-      EXPECT_STREQ(error.what(), "Failed to create DDS subscriber topic");
+      EXPECT_TRUE(std::string_view(error.what()).starts_with("[zantic::middleware2] Failed to register DDS type"))
+          << error.what();
     }
   }
   // The failed ones took only their own DDS publisher and subscriber with them.
@@ -164,6 +171,60 @@ TEST_F(PublisherSubscriberTest, SecondEndpointOnTheSameTopicAndParticipantFails)
   EXPECT_TRUE(first->Publish(Sample()));
   first.reset();
   EXPECT_EQ(participant->lookup_topicdescription("rt/shared/topic"), nullptr);
+}
+
+TEST(TypeRegistration, BothEndsOfATypeOfTwoSizesOnOneParticipantFailClearly) {
+  const std::string type_name = "uvo_msgs::msg::dds_::RPCRequest_";
+  const std::string sizes[] = {std::to_string(Support::kTypeSize), std::to_string(Support::kReceiveCapacity)};
+  const std::string writing_first = "[zantic::middleware2] Failed to register DDS type " + type_name + " of " +
+                                    sizes[1] + " bytes: the participant holds it with " + sizes[0] +
+                                    " bytes, and one participant cannot both write a type and read it with another size";
+  const std::string reading_first = "[zantic::middleware2] Failed to register DDS type " + type_name + " of " +
+                                    sizes[0] + " bytes: the participant holds it with " + sizes[1] +
+                                    " bytes, and one participant cannot both write a type and read it with another size";
+  Sample buffer;
+  const struct {
+    const char* label;
+    bool writing_end_first;
+    std::string what;
+  } cases[] = {
+      {"writer, then reader", true, writing_first},
+      {"reader, then writer", false, reading_first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // A participant keeps a type registered after its endpoints have gone.
+    DefaultNode node("two_ends_node", 0, kDomain, kLoopbackOnly);
+    auto* participant = node.participant();
+    std::optional<Publisher> publisher;
+    std::optional<Subscriber> subscriber;
+    if (c.writing_end_first) {
+      publisher.emplace(participant, "two_ends/request");
+      publisher->Init(10);
+      subscriber.emplace(participant, "two_ends/reply", std::function<void()>(), &buffer, 1);
+    } else {
+      subscriber.emplace(participant, "two_ends/reply", std::function<void()>(), &buffer, 1);
+      subscriber->Init(10);
+      publisher.emplace(participant, "two_ends/request");
+    }
+    try {
+      c.writing_end_first ? subscriber->Init(10) : publisher->Init(10);
+      ADD_FAILURE() << "the second end was set up";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), c.what);
+    }
+    EXPECT_TRUE(c.writing_end_first ? subscriber->reader() == nullptr : publisher->writer() == nullptr);
+  }
+  // A type whose ends have one size (every field bounded) is registered once for both.
+  DefaultNode node("bounded_two_ends_node", 0, kDomain, kLoopbackOnly);
+  auto* participant = node.participant();
+  using Bounded = zantic_qel_msgs::msg::RPCRequestPubSubType;
+  ASSERT_EQ(Bounded::kTypeSize, Bounded::kReceiveCapacity);
+  zantic_qel_msgs::msg::RPCRequest bounded_buffer;
+  FastDDSPublisher<Bounded> bounded_writer(participant, "two_ends/bounded_request");
+  FastDDSSubscriber<Bounded> bounded_reader(participant, "two_ends/bounded_reply", {}, &bounded_buffer, 1);
+  EXPECT_NO_THROW(bounded_writer.Init(10));
+  EXPECT_NO_THROW(bounded_reader.Init(10));
 }
 
 TEST(FastDDSListener, RefusesANullBufferBeforeAZeroFactor) {

@@ -137,7 +137,10 @@ enum class EventLevel : std::int32_t {
   CRITICAL = 4,
 };
 
-/// One entry of the robot's event log.
+/// One entry of the robot's event log. Each of the four texts holds the
+/// robot's bytes, at most 2048 of them (the robot's texts hold 255 characters,
+/// 1020 bytes at most); a longer text keeps its first 2048 bytes, fewer where that would
+/// split a UTF-8 character, followed by " [... cut from <size> bytes]".
 struct RobotEvent {
   /// Severity.
   EventLevel level{};

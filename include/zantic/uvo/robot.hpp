@@ -43,7 +43,9 @@ class WorkCoord;
 /// Construct one Robot per arm in a process: a second Robot for the same arm
 /// in the same process would send a second heartbeat and a second stream of
 /// commands and is not supported. Robots of different arms may live side by
-/// side.
+/// side. An idle connected Robot keeps about 18 MB resident; in a process that
+/// locks its memory, as a Scheduler does, everything it reserves is resident:
+/// about 168 MB, mostly the DDS library's buffers.
 ///
 /// The state queries read what the robot last reported, without talking to
 /// it, may be called from any thread and throw nothing. The other operations
@@ -175,8 +177,9 @@ class ZANTIC_UVO_API Robot {
 
   /// The events the robot reported since the connection, oldest first: the
   /// most recent 10000, older ones being dropped. The texts are the robot's
-  /// bytes as received; the console line of each event shows its control
-  /// characters escaped. Empty for a `lite` Robot.
+  /// bytes as received, each cut at 2048 bytes (see RobotEvent); the console
+  /// line of each event shows its control characters escaped and is cut at
+  /// 4096 bytes of message. Empty for a `lite` Robot.
   [[nodiscard]] std::vector<RobotEvent> event_log() const;
 
   /// The robot's digital inputs 0 to 17.

@@ -20,9 +20,10 @@ namespace zantic::msgs {
 /// Size of the encapsulation header that precedes every payload body.
 inline constexpr std::size_t kEncapsulationSize = 4;
 
-/// Room that a reader keeps beyond the largest size of a type with a text or sequence
-/// without a bound, a size that is only nominal for such a type: a mebibyte, more than
-/// the largest field the robot fills (a million bytes of byte data).
+/// Room that a reader keeps, unless its type says otherwise, beyond the largest size of a
+/// type with a text or sequence without a bound, a size that is only nominal for such a
+/// type: a mebibyte, more than the largest field the robot fills (a million bytes of byte
+/// data).
 inline constexpr uint32_t kUnboundedReceiveRoom = uint32_t{1} << 20;
 
 /// The end of a topic that a type support serves: its payload size is the largest
@@ -37,14 +38,16 @@ struct TypeName {
   char characters[N];
 };
 
-/// Fast DDS type support of a message class, registered as `Name`.
+/// Fast DDS type support of a message class, registered as `Name`. A reader of a type
+/// with a text or sequence without a bound keeps `ReceiveRoom` bytes beyond its nominal
+/// largest size.
 ///
 /// Payloads are plain CDR after the encapsulation header, written in the host's byte
 /// order and read in either. Neither `serialize` nor `deserialize` lets an exception out
 /// into Fast DDS: any failure (a full buffer, a short or malformed payload, a received
 /// text or sequence longer than its bound) returns false.
 /// Types without texts or sequences are bounded and plain and may be constructed in place.
-template <class Message, TypeName Name>
+template <class Message, TypeName Name, uint32_t ReceiveRoom = kUnboundedReceiveRoom>
 class TypeSupport final : public eprosima::fastdds::dds::TopicDataType {
  public:
   /// The message class, for the DDS templates.
@@ -58,14 +61,14 @@ class TypeSupport final : public eprosima::fastdds::dds::TopicDataType {
       static_cast<uint32_t>(Aligned(Message::getMaxCdrSerializedSize(), 4) + kEncapsulationSize);
 
   /// Largest payload a reader accepts: kTypeSize when every text and sequence of the type
-  /// has a bound, else kTypeSize plus kUnboundedReceiveRoom.
-  static constexpr uint32_t kReceiveCapacity =
-      Codec<Message>::kBounded ? kTypeSize : kTypeSize + kUnboundedReceiveRoom;
+  /// has a bound, else kTypeSize plus ReceiveRoom.
+  static constexpr uint32_t kReceiveCapacity = Codec<Message>::kBounded ? kTypeSize : kTypeSize + ReceiveRoom;
 
   /// Sets the type name, the key flag and the type size, which Fast DDS takes as the
   /// payload size of the endpoints of this type: kTypeSize for the writing end,
-  /// kReceiveCapacity for the reading end. One participant registers a type once, so
-  /// it must not both read and write a type whose two sizes differ.
+  /// kReceiveCapacity for the reading end. One participant registers a type once and
+  /// refuses a second registration of another size, so it cannot both read and write a
+  /// type whose two sizes differ.
   explicit TypeSupport(TopicEnd end = TopicEnd::kWriting) {
     setName(Name.characters);
     m_typeSize = end == TopicEnd::kReading ? kReceiveCapacity : kTypeSize;

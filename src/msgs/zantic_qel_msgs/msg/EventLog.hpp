@@ -19,7 +19,13 @@ class EventLog {
       (recommended_actions, std::string))
 };
 
+/// Room an event-log reader keeps beyond the nominal size of an event (four
+/// texts of 255 characters): 16 KiB, room for all four texts at the length
+/// the client keeps of each (2 KiB) in any UTF-8, and far less than a
+/// mebibyte per sample held.
+inline constexpr uint32_t kEventLogReceiveRoom = 16 * 1024;
+
 using EventLogPubSubType =
-    zantic::msgs::TypeSupport<EventLog, "zantic_qel_msgs::msg::dds_::EventLog_">;
+    zantic::msgs::TypeSupport<EventLog, "zantic_qel_msgs::msg::dds_::EventLog_", kEventLogReceiveRoom>;
 
 }  // namespace zantic_qel_msgs::msg
