@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/model_state.hpp"
+#include "model/rbd/kinematics.hpp"
 #include "rbd_test_support.hpp"
 
 namespace zantic::uvo_impl {
@@ -59,6 +61,116 @@ TEST(ModelState, RefusesADescriptionWhoseJointCountIsNotTheRobots) {
                                   std::to_string(parsed) + "], expecting [" + std::to_string(dof) + "]");
     }
   }
+}
+
+// The arm's description with its first `from` replaced by `to`.
+std::string ArmWith(const std::string& from, const std::string& to) {
+  std::string urdf = rbd::testing::arm7Urdf();
+  urdf.replace(urdf.find(from), from.size(), to);
+  return urdf;
+}
+
+// `urdf` with every `from` replaced by `to`.
+std::string Renamed(std::string urdf, const std::string& from, const std::string& to) {
+  for (std::size_t at = urdf.find(from); at != std::string::npos; at = urdf.find(from, at + to.size())) {
+    urdf.replace(at, from.size(), to);
+  }
+  return urdf;
+}
+
+// The arm's description with `extra` added at its end.
+std::string ArmAnd(const std::string& extra) {
+  std::string urdf = rbd::testing::arm7Urdf();
+  urdf.insert(urdf.rfind("</robot>"), extra);
+  return urdf;
+}
+
+// `count` links fixed to the flange.
+std::string FixedLinks(int count) {
+  std::string links;
+  for (int link = 0; link < count; ++link) {
+    const std::string name = "frame" + std::to_string(link);
+    links += "<link name='" + name + "'/><joint name='" + name + "_joint' type='fixed'><parent link='flange'/>" +
+             "<child link='" + name + "'/></joint>";
+  }
+  return links;
+}
+
+std::string ManyAttributes(int count) {
+  std::string element = "<extra";
+  for (int attribute = 0; attribute < count; ++attribute) {
+    element += " a" + std::to_string(attribute) + "=''";
+  }
+  return element + "/>";
+}
+
+TEST(ModelState, RefusesADescriptionBeforeBuildingAnything) {
+  struct Case {
+    const char* name;
+    std::string urdf;
+    std::string message;
+  };
+  const std::string out_of_range = "[zantic::uvo::Model] Robot model data from server is out of range: [";
+  const Case cases[] = {
+      {"100,000 attributes", ArmAnd(ManyAttributes(100000)),
+       "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
+      {"one link over the bound", ArmAnd(FixedLinks(38)),
+       "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
+      {"origin of 1e308 m", ArmWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
+       out_of_range + "joint1 origin]"},
+      {"mass of 1e300 kg", ArmWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"), out_of_range + "link2 mass]"},
+      {"mass just over the bound", ArmWith("<mass value=\"3.4\"/>", "<mass value=\"-100000.1\"/>"),
+       out_of_range + "link2 mass]"},
+      {"inertia entry", ArmWith("iyz=\"-0.0021\"", "iyz=\"-1.5e8\""), out_of_range + "link2 inertia]"},
+      {"centre of mass", ArmWith("<origin xyz=\"0.0 -0.102 0.018\"", "<origin xyz=\"0.0 -1000.5 0.018\""),
+       out_of_range + "link2 inertial origin]"},
+      {"escaped name", Renamed(ArmWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"), "\"link2\"",
+                               "\"link\x1B]0;title\x07\""),
+       out_of_range + "link\\x1B]0;title\\x07 mass]"},
+  };
+  for (const Case& c : cases) {
+    try {
+      BuildModelState(c.urdf, 7, {0.0, 0.0, -9.81}, std::nullopt);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name;
+    }
+  }
+}
+
+TEST(ModelState, AnArmOfTheLargestAllowedSizesAndValuesStaysFinite) {
+  // 15 joints and 47 fixed links, every origin 1000 m along each axis, every
+  // mass and inertia entry at its bound.
+  constexpr int kJoints = 15;
+  constexpr int kLinks = 62;
+  const std::string inertial =
+      "<inertial><origin xyz='-1000 1000 -1000'/><mass value='1e5'/>"
+      "<inertia ixx='1e8' ixy='-1e8' ixz='1e8' iyy='1e8' iyz='1e8' izz='-1e8'/></inertial>";
+  std::string urdf = "<robot name='big'><link name='l0'>" + inertial + "</link>";
+  for (int link = 1; link < kLinks; ++link) {
+    const std::string name = "l" + std::to_string(link);
+    urdf += "<link name='" + name + "'>" + inertial + "</link><joint name='j" + std::to_string(link) + "' type='" +
+            (link <= kJoints ? "revolute" : "fixed") + "'><parent link='l" + std::to_string(link - 1) +
+            "'/><child link='" + name + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/><axis xyz='0 1 1'/>" +
+            "</joint>";
+  }
+  urdf += "</robot>";
+  const auto state = BuildModelState(urdf, kJoints, {0.0, 0.0, -9.81}, std::nullopt);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-3.0, 3.0);
+  for (const auto& [joint, position] : state->coordinates) {
+    state->configuration.q[joint][position] = value(random);
+    state->configuration.alpha[joint][position] = value(random);
+  }
+  rbd::forwardKinematics(state->multibody, state->configuration);
+  rbd::forwardVelocity(state->multibody, state->configuration);
+  state->dynamics.computeH(state->multibody, state->configuration);
+  state->dynamics.computeC(state->multibody, state->configuration);
+  state->dynamics.computeG(state->multibody, state->configuration);
+  EXPECT_TRUE(state->dynamics.H().allFinite());
+  EXPECT_TRUE(state->dynamics.C().allFinite());
+  EXPECT_TRUE(state->dynamics.G().allFinite());
+  EXPECT_TRUE(state->coriolis.coriolis(state->multibody, state->configuration).allFinite());
 }
 
 TEST(ModelState, RefusesAToolThatCannotBeAttached) {
