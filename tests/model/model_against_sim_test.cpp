@@ -48,6 +48,10 @@ namespace zantic::uvo {
 namespace {
 
 using uvo_impl::rbd::testing::arm7Urdf;
+using uvo_impl::rbd::testing::arm7UrdfAnd;
+using uvo_impl::rbd::testing::arm7UrdfWith;
+using uvo_impl::rbd::testing::elementWithAttributes;
+using uvo_impl::rbd::testing::framesOnFlange;
 using uvo_impl::rbd::testing::randomVector;
 
 constexpr double kTolerance = 1e-12;
@@ -304,23 +308,46 @@ TEST_F(ModelAgainstSim, TheRobotReportsTheFlangeAndTcpOfTheModelAtItsJoints) {
   sim_->WithState([&](sim::SimState& state) { state.joints.Place(zeros); });
 }
 
-TEST_F(ModelAgainstSim, ADescriptionWithAJointTooManyLeavesTheModelAsItWas) {
+TEST_F(ModelAgainstSim, ARefusedDescriptionLeavesTheModelAsItWasAndBuildsNone) {
+  struct Case {
+    const char* name;
+    std::string urdf;
+    std::string message;
+  };
+  const std::string out_of_range = "[zantic::uvo::Model] Robot model data from server is out of range: [";
+  const Case cases[] = {
+      {"a joint too many",
+       arm7UrdfAnd("<link name='extra'/><joint name='extra_joint' type='revolute'><parent link='flange'/>"
+              "<child link='extra'/><axis xyz='0 0 1'/></joint>"),
+       "[zantic::uvo::Model] Incorrect robot degrees of freedom parsed from URDF: [8], expecting [7]"},
+      {"a link over the bound", arm7UrdfAnd(framesOnFlange(38)),
+       "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
+      {"an element of 100,000 attributes", arm7UrdfAnd(elementWithAttributes(100000)),
+       "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
+      {"an origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
+       out_of_range + "joint1 origin]"},
+      {"a mass of 1e300 kg", arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"),
+       out_of_range + "link2 mass]"},
+  };
   std::mt19937 random(12);
   model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
   const Answers before = AnswersOf(*model_);
-  std::string longer = arm7Urdf();
-  longer.insert(longer.rfind("</robot>"),
-                "<link name='extra'/><joint name='extra_joint' type='revolute'><parent link='flange'/>"
-                "<child link='extra'/><axis xyz='0 0 1'/></joint>");
-  sim_->WithState([&](sim::SimState& state) { PutDescription(state, longer); });
-  try {
-    model_->Reload();
-    FAIL() << "accepted eight joints";
-  } catch (const std::logic_error& error) {
-    EXPECT_STREQ(error.what(),
-                 "[zantic::uvo::Model] Incorrect robot degrees of freedom parsed from URDF: [8], expecting [7]");
+  for (const Case& c : cases) {
+    sim_->WithState([&](sim::SimState& state) { PutDescription(state, c.urdf); });
+    try {
+      model_->Reload();
+      ADD_FAILURE() << c.name << ": reloaded";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name;
+    }
+    EXPECT_EQ(AnswersOf(*model_), before) << c.name;
+    try {
+      Model another(*robot_, kGravity);
+      ADD_FAILURE() << c.name << ": built";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name;
+    }
   }
-  EXPECT_EQ(AnswersOf(*model_), before);
 }
 
 TEST_F(ModelAgainstSim, AToolOnADescriptionWithoutFlangeLeavesTheModelAsItWas) {
@@ -674,6 +701,9 @@ TEST_F(FileSync, FailuresAfterTheTemplateWasReadLeaveItUntouched) {
   expect_refused("Failed to parse the URDF obtained from server", "Failed to parse the URDF obtained from server");
   sim_->WithState([](sim::SimState& state) { PutDescription(state, "<model><joint name='joint1'/></model>"); });
   expect_refused("Failed to find <robot> element in URDF", "Failed to find <robot> element in URDF");
+  sim_->WithState([](sim::SimState& state) { PutDescription(state, arm7UrdfAnd(elementWithAttributes(100000))); });
+  const std::string many = "The URDF obtained from server has an element with more than [64] attributes";
+  expect_refused(many, many);
   std::string short_origin = arm7Urdf();
   const std::string joint7 = "rpy=\"1.5707963267948966 0.0 1.5707963267948966\"";
   short_origin.replace(short_origin.find(joint7), joint7.size(), "rpy=\"1.5707963267948966 0.0\"");

@@ -43,6 +43,11 @@ TEST(ConfigurationScore, IsPiecewiseLinearBetweenItsThresholds) {
   }
 }
 
+using rbd::testing::arm7UrdfAnd;
+using rbd::testing::arm7UrdfWith;
+using rbd::testing::elementWithAttributes;
+using rbd::testing::framesOnFlange;
+
 std::string ArmWithFixed(const std::string& joint) {
   std::string urdf = rbd::testing::arm7Urdf();
   const std::string moving = "<joint name=\"" + joint + "\" type=\"revolute\"";
@@ -63,45 +68,12 @@ TEST(ModelState, RefusesADescriptionWhoseJointCountIsNotTheRobots) {
   }
 }
 
-// The arm's description with its first `from` replaced by `to`.
-std::string ArmWith(const std::string& from, const std::string& to) {
-  std::string urdf = rbd::testing::arm7Urdf();
-  urdf.replace(urdf.find(from), from.size(), to);
-  return urdf;
-}
-
 // `urdf` with every `from` replaced by `to`.
 std::string Renamed(std::string urdf, const std::string& from, const std::string& to) {
   for (std::size_t at = urdf.find(from); at != std::string::npos; at = urdf.find(from, at + to.size())) {
     urdf.replace(at, from.size(), to);
   }
   return urdf;
-}
-
-// The arm's description with `extra` added at its end.
-std::string ArmAnd(const std::string& extra) {
-  std::string urdf = rbd::testing::arm7Urdf();
-  urdf.insert(urdf.rfind("</robot>"), extra);
-  return urdf;
-}
-
-// `count` links fixed to the flange.
-std::string FixedLinks(int count) {
-  std::string links;
-  for (int link = 0; link < count; ++link) {
-    const std::string name = "frame" + std::to_string(link);
-    links += "<link name='" + name + "'/><joint name='" + name + "_joint' type='fixed'><parent link='flange'/>" +
-             "<child link='" + name + "'/></joint>";
-  }
-  return links;
-}
-
-std::string ManyAttributes(int count) {
-  std::string element = "<extra";
-  for (int attribute = 0; attribute < count; ++attribute) {
-    element += " a" + std::to_string(attribute) + "=''";
-  }
-  return element + "/>";
 }
 
 TEST(ModelState, RefusesADescriptionBeforeBuildingAnything) {
@@ -112,19 +84,22 @@ TEST(ModelState, RefusesADescriptionBeforeBuildingAnything) {
   };
   const std::string out_of_range = "[zantic::uvo::Model] Robot model data from server is out of range: [";
   const Case cases[] = {
-      {"100,000 attributes", ArmAnd(ManyAttributes(100000)),
+      {"100,000 attributes", arm7UrdfAnd(elementWithAttributes(100000)),
        "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
-      {"one link over the bound", ArmAnd(FixedLinks(38)),
+      // The reader would refuse the joint to an unknown link only while building.
+      {"one link over the bound", arm7UrdfAnd(framesOnFlange(38) + "<joint name='x' type='fixed'><parent "
+                                                                    "link='nowhere'/><child link='frame0'/></joint>"),
        "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
-      {"origin of 1e308 m", ArmWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
+      {"origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
        out_of_range + "joint1 origin]"},
-      {"mass of 1e300 kg", ArmWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"), out_of_range + "link2 mass]"},
-      {"mass just over the bound", ArmWith("<mass value=\"3.4\"/>", "<mass value=\"-100000.1\"/>"),
+      {"mass of 1e300 kg", arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"),
        out_of_range + "link2 mass]"},
-      {"inertia entry", ArmWith("iyz=\"-0.0021\"", "iyz=\"-1.5e8\""), out_of_range + "link2 inertia]"},
-      {"centre of mass", ArmWith("<origin xyz=\"0.0 -0.102 0.018\"", "<origin xyz=\"0.0 -1000.5 0.018\""),
+      {"negative mass beyond the bound", arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"-100000.1\"/>"),
+       out_of_range + "link2 mass]"},
+      {"inertia entry", arm7UrdfWith("iyz=\"-0.0021\"", "iyz=\"-1.5e8\""), out_of_range + "link2 inertia]"},
+      {"centre of mass", arm7UrdfWith("<origin xyz=\"0.0 -0.102 0.018\"", "<origin xyz=\"0.0 -1000.5 0.018\""),
        out_of_range + "link2 inertial origin]"},
-      {"escaped name", Renamed(ArmWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"), "\"link2\"",
+      {"escaped name", Renamed(arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"), "\"link2\"",
                                "\"link\x1B]0;title\x07\""),
        out_of_range + "link\\x1B]0;title\\x07 mass]"},
   };

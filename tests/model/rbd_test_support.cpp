@@ -25,6 +25,45 @@ std::string readFile(const std::string& path) {
 
 std::string arm7Urdf() { return readFile(ZANTIC_ARM7_URDF); }
 
+std::string arm7UrdfWith(const std::string& from, const std::string& to) {
+  std::string urdf = arm7Urdf();
+  urdf.replace(urdf.find(from), from.size(), to);
+  return urdf;
+}
+
+std::string arm7UrdfAnd(const std::string& extra) {
+  std::string urdf = arm7Urdf();
+  urdf.insert(urdf.rfind("</robot>"), extra);
+  return urdf;
+}
+
+std::string framesOnFlange(int count) {
+  std::string links;
+  for (int link = 0; link < count; ++link) {
+    const std::string name = "frame" + std::to_string(link);
+    links += "<link name='" + name + "'/><joint name='" + name + "_joint' type='fixed'><parent link='flange'/>" +
+             "<child link='" + name + "'/></joint>";
+  }
+  return links;
+}
+
+std::string elementWithAttributes(int count) {
+  std::string element = "<extra";
+  for (int attribute = 0; attribute < count; ++attribute) {
+    // Names of letters only, short enough for 100,000 of them to fit in the
+    // 1,000,000 bytes that a download carries.
+    element += ' ';
+    for (int rest = attribute;; rest = rest / 26 - 1) {
+      element += static_cast<char>('a' + rest % 26);
+      if (rest < 26) {
+        break;
+      }
+    }
+    element += "=''";
+  }
+  return element + "/>";
+}
+
 std::string fixtureUrdf(const std::string& fileName) {
   return readFile(std::string(ZANTIC_MODEL_FIXTURES) + "/" + fileName);
 }

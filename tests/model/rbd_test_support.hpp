@@ -22,6 +22,19 @@ std::string readFile(const std::string& path);
 /// The generic 7-joint arm that the simulated robot serves.
 std::string arm7Urdf();
 
+/// The arm's description with its first `from` replaced by `to`.
+std::string arm7UrdfWith(const std::string& from, const std::string& to);
+
+/// The arm's description with `extra` added before its closing "</robot>".
+std::string arm7UrdfAnd(const std::string& extra);
+
+/// `count` links "frame0" ... fixed to the link "flange".
+std::string framesOnFlange(int count);
+
+/// An element "extra" of `count` distinct attributes, 100,000 in about
+/// 800,000 bytes.
+std::string elementWithAttributes(int count);
+
 /// A description from tests/model/fixtures by file name.
 std::string fixtureUrdf(const std::string& fileName);
 
