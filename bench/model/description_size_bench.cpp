@@ -16,6 +16,7 @@
 #include "model/model_state.hpp"
 #include "msgs/uvo_msgs/msg/RPCReply.hpp"
 #include "robot/robot_info_completion.hpp"
+#include "xml_attributes.hpp"
 
 namespace {
 
@@ -36,32 +37,6 @@ std::string ChainOfSize(std::size_t bytes, int& joints) {
     urdf += next;
   }
   return urdf + end;
-}
-
-// An attribute of a name of letters only, distinct for each `index`, with an
-// empty value.
-std::string Attribute(std::size_t index) {
-  std::string text = " ";
-  for (std::size_t rest = index;; rest = rest / 26 - 1) {
-    text += static_cast<char>('a' + rest % 26);
-    if (rest < 26) {
-      break;
-    }
-  }
-  return text + "=''";
-}
-
-// As many attributes as `bytes` bytes hold, at most `most`.
-std::string Attributes(std::size_t bytes, std::size_t most) {
-  std::string text;
-  for (std::size_t index = 0; index < most; ++index) {
-    const std::string next = Attribute(index);
-    if (text.size() + next.size() > bytes) {
-      break;
-    }
-    text += next;
-  }
-  return text;
 }
 
 // An open description (no "</robot>") of a chain of `joints` revolute joints
@@ -121,7 +96,9 @@ BENCHMARK(BM_LargestAcceptedChain)->Unit(benchmark::kMillisecond);
 void BM_OneElementOfManyAttributes(benchmark::State& state) {
   const std::string head = ChainWithFrames(7, 0) + "<extra";
   const std::string tail = "/></robot>";
-  const std::string attributes = Attributes(kDownloadBytes - head.size() - tail.size(), kDownloadBytes);
+  // More attributes than fit, cut before the first one that does not.
+  const std::string more = zantic::test::XmlAttributes(200000);
+  const std::string attributes = more.substr(0, more.rfind(' ', kDownloadBytes - head.size() - tail.size()));
   Build(state, head + attributes + tail, 7);
   state.counters["attributes"] = static_cast<double>(std::count(attributes.begin(), attributes.end(), '='));
 }
@@ -131,7 +108,7 @@ BENCHMARK(BM_OneElementOfManyAttributes)->Unit(benchmark::kMillisecond);
 // Elements of 64 attributes each, the most accepted, filling the download
 // beside a 7-joint arm: read and built.
 void BM_ElementsAtTheAttributeBound(benchmark::State& state) {
-  const std::string element = "<extra" + Attributes(kDownloadBytes, 64) + "/>";
+  const std::string element = "<extra" + zantic::test::XmlAttributes(64) + "/>";
   std::string urdf = ChainWithFrames(7, 0);
   while (urdf.size() + element.size() + 9 <= kDownloadBytes) {
     urdf += element;

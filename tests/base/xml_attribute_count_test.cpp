@@ -4,16 +4,10 @@
 
 #include <string>
 
+#include "xml_attributes.hpp"
+
 namespace zantic::base {
 namespace {
-
-std::string Attributes(int count) {
-  std::string text;
-  for (int attribute = 0; attribute < count; ++attribute) {
-    text += " a" + std::to_string(attribute) + "=\"" + std::to_string(attribute) + "\"";
-  }
-  return text;
-}
 
 TEST(XmlAttributeCount, CountsTheAttributesOfTheLargestStartTag) {
   struct Case {
@@ -35,7 +29,7 @@ TEST(XmlAttributeCount, CountsTheAttributesOfTheLargestStartTag) {
       {"unterminated quote", "<a b='1' c='never closed d= e= f=", 2},
       {"unterminated tag", "<a b= c= d=", 3},
       {"unterminated comment", "<a b='1'/><!-- <a b= c= d=", 1},
-      {"100,000 attributes", "<robot><link" + Attributes(100000) + "/></robot>", 100000},
+      {"100,000 attributes", "<robot><link" + test::XmlAttributes(100000) + "/></robot>", 100000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MostAttributesOfOneElement(c.text), c.most) << c.name;

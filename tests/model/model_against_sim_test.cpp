@@ -49,9 +49,7 @@ namespace {
 
 using uvo_impl::rbd::testing::arm7Urdf;
 using uvo_impl::rbd::testing::arm7UrdfAnd;
-using uvo_impl::rbd::testing::arm7UrdfWith;
 using uvo_impl::rbd::testing::elementWithAttributes;
-using uvo_impl::rbd::testing::framesOnFlange;
 using uvo_impl::rbd::testing::randomVector;
 
 constexpr double kTolerance = 1e-12;
@@ -309,30 +307,10 @@ TEST_F(ModelAgainstSim, TheRobotReportsTheFlangeAndTcpOfTheModelAtItsJoints) {
 }
 
 TEST_F(ModelAgainstSim, ARefusedDescriptionLeavesTheModelAsItWasAndBuildsNone) {
-  struct Case {
-    const char* name;
-    std::string urdf;
-    std::string message;
-  };
-  const std::string out_of_range = "[zantic::uvo::Model] Robot model data from server is out of range: [";
-  const Case cases[] = {
-      {"a joint too many",
-       arm7UrdfAnd("<link name='extra'/><joint name='extra_joint' type='revolute'><parent link='flange'/>"
-              "<child link='extra'/><axis xyz='0 0 1'/></joint>"),
-       "[zantic::uvo::Model] Incorrect robot degrees of freedom parsed from URDF: [8], expecting [7]"},
-      {"a link over the bound", arm7UrdfAnd(framesOnFlange(38)),
-       "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
-      {"an element of 100,000 attributes", arm7UrdfAnd(elementWithAttributes(100000)),
-       "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
-      {"an origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
-       out_of_range + "joint1 origin]"},
-      {"a mass of 1e300 kg", arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"),
-       out_of_range + "link2 mass]"},
-  };
   std::mt19937 random(12);
   model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
   const Answers before = AnswersOf(*model_);
-  for (const Case& c : cases) {
+  for (const uvo_impl::rbd::testing::RefusedDescription& c : uvo_impl::rbd::testing::refusedArmDescriptions()) {
     sim_->WithState([&](sim::SimState& state) { PutDescription(state, c.urdf); });
     try {
       model_->Reload();

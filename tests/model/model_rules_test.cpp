@@ -43,10 +43,6 @@ TEST(ConfigurationScore, IsPiecewiseLinearBetweenItsThresholds) {
   }
 }
 
-using rbd::testing::arm7UrdfAnd;
-using rbd::testing::arm7UrdfWith;
-using rbd::testing::elementWithAttributes;
-using rbd::testing::framesOnFlange;
 
 std::string ArmWithFixed(const std::string& joint) {
   std::string urdf = rbd::testing::arm7Urdf();
@@ -68,42 +64,8 @@ TEST(ModelState, RefusesADescriptionWhoseJointCountIsNotTheRobots) {
   }
 }
 
-// `urdf` with every `from` replaced by `to`.
-std::string Renamed(std::string urdf, const std::string& from, const std::string& to) {
-  for (std::size_t at = urdf.find(from); at != std::string::npos; at = urdf.find(from, at + to.size())) {
-    urdf.replace(at, from.size(), to);
-  }
-  return urdf;
-}
-
 TEST(ModelState, RefusesADescriptionBeforeBuildingAnything) {
-  struct Case {
-    const char* name;
-    std::string urdf;
-    std::string message;
-  };
-  const std::string out_of_range = "[zantic::uvo::Model] Robot model data from server is out of range: [";
-  const Case cases[] = {
-      {"100,000 attributes", arm7UrdfAnd(elementWithAttributes(100000)),
-       "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
-      // The reader would refuse the joint to an unknown link only while building.
-      {"one link over the bound", arm7UrdfAnd(framesOnFlange(38) + "<joint name='x' type='fixed'><parent "
-                                                                    "link='nowhere'/><child link='frame0'/></joint>"),
-       "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
-      {"origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
-       out_of_range + "joint1 origin]"},
-      {"mass of 1e300 kg", arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"),
-       out_of_range + "link2 mass]"},
-      {"negative mass beyond the bound", arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"-100000.1\"/>"),
-       out_of_range + "link2 mass]"},
-      {"inertia entry", arm7UrdfWith("iyz=\"-0.0021\"", "iyz=\"-1.5e8\""), out_of_range + "link2 inertia]"},
-      {"centre of mass", arm7UrdfWith("<origin xyz=\"0.0 -0.102 0.018\"", "<origin xyz=\"0.0 -1000.5 0.018\""),
-       out_of_range + "link2 inertial origin]"},
-      {"escaped name", Renamed(arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>"), "\"link2\"",
-                               "\"link\x1B]0;title\x07\""),
-       out_of_range + "link\\x1B]0;title\\x07 mass]"},
-  };
-  for (const Case& c : cases) {
+  for (const rbd::testing::RefusedDescription& c : rbd::testing::refusedArmDescriptions()) {
     try {
       BuildModelState(c.urdf, 7, {0.0, 0.0, -9.81}, std::nullopt);
       ADD_FAILURE() << c.name << ": accepted";

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "xml_attributes.hpp"
+
 namespace zantic::uvo_impl {
 namespace {
 
@@ -112,11 +114,7 @@ TEST(CollisionMeshes, AtMostTwoLinksPerJointAndThirtyTwoMoreAreRead) {
 }
 
 TEST(CollisionMeshes, AnElementOfManyAttributesIsRefusedBeforeTheTextIsParsed) {
-  std::string attributes;
-  for (int attribute = 0; attribute < 100000; ++attribute) {
-    attributes += " a" + std::to_string(attribute) + "=''";
-  }
-  ExpectRefused(Robot(MeshLink("name=\"l\"" + attributes, "m.stl")),
+  ExpectRefused(Robot(MeshLink("name=\"l\"" + test::XmlAttributes(100000), "m.stl")),
                 "The URDF obtained from server has an element with more than [64] attributes");
 }
 

@@ -5,21 +5,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "xml_attributes.hpp"
+
 namespace zantic::uvo_impl {
 namespace {
 
-std::string Attributes(int count) {
-  std::string text;
-  for (int attribute = 0; attribute < count; ++attribute) {
-    text += " a" + std::to_string(attribute) + "=\"" + std::to_string(attribute) + "\"";
-  }
-  return text;
-}
-
 TEST(DescriptionLimits, RefusesMoreThanSixtyFourAttributesOnOneElement) {
-  EXPECT_NO_THROW(RequireFewAttributesPerElement("<a" + Attributes(64) + "/>", "Model"));
+  EXPECT_NO_THROW(RequireFewAttributesPerElement("<a" + test::XmlAttributes(64) + "/>", "Model"));
   try {
-    RequireFewAttributesPerElement("<a/><b" + Attributes(65) + "/>", "Model::SyncURDF");
+    RequireFewAttributesPerElement("<a/><b" + test::XmlAttributes(65) + "/>", "Model::SyncURDF");
     ADD_FAILURE() << "accepted 65 attributes";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(),
