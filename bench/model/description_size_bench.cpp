@@ -1,19 +1,26 @@
-// The model's build (description read, multibody, solvers) of the longest
-// serial chain whose description fits in the 1,000,000 bytes that a download
-// can carry, and of shorter ones for the growth: the build runs with the
-// model's lock held, so this is the longest a faulty description can keep
-// the model's queries waiting.
+// The model's build (description checks, description read, multibody,
+// solvers) of descriptions up to the 1,000,000 bytes that a download can
+// carry, as a faulty robot could serve them: the build runs with the model's
+// lock held, so this is the longest a description can keep the model's
+// queries waiting. Every description is either built or refused; the
+// counter "refused" says which.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Core>
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "model/model_state.hpp"
 #include "msgs/uvo_msgs/msg/RPCReply.hpp"
+#include "robot/robot_info_completion.hpp"
+#include "xml_attributes.hpp"
 
 namespace {
+
+constexpr std::size_t kDownloadBytes = uvo_msgs::msg::kMaxByteDataLength;
 
 // A chain of revolute joints with as many links as `bytes` bytes of description hold.
 std::string ChainOfSize(std::size_t bytes, int& joints) {
@@ -32,22 +39,84 @@ std::string ChainOfSize(std::size_t bytes, int& joints) {
   return urdf + end;
 }
 
-void BM_BuildChainDescriptionOfBytes(benchmark::State& state) {
+// An open description (no "</robot>") of a chain of `joints` revolute joints
+// and `frames` fixed links after them.
+std::string ChainWithFrames(int joints, int frames) {
+  std::string urdf = "<robot name='arm'><link name='l0'/>";
+  for (int link = 1; link <= joints + frames; ++link) {
+    urdf += "<link name='l" + std::to_string(link) + "'><inertial><mass value='1'/><inertia ixx='0.1' ixy='0' "
+            "ixz='0' iyy='0.1' iyz='0' izz='0.1'/></inertial></link><joint name='j" + std::to_string(link) +
+            "' type='" + (link <= joints ? "revolute" : "fixed") + "'><parent link='l" + std::to_string(link - 1) +
+            "'/><child link='l" + std::to_string(link) + "'/><origin xyz='0 0 0.1'/><axis xyz='0 0 1'/></joint>";
+  }
+  return urdf;
+}
+
+// Builds `urdf` for a robot of `dof` joints once per iteration.
+void Build(benchmark::State& state, const std::string& urdf, std::size_t dof) {
+  bool refused = false;
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(zantic::uvo_impl::BuildModelState(urdf, static_cast<std::uint32_t>(dof),
+                                                                 Eigen::Vector3d(0, 0, -9.81), std::nullopt));
+    } catch (const std::exception&) {
+      refused = true;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(urdf.size());
+  state.counters["refused"] = refused ? 1 : 0;
+}
+
+// The longest chain that fits, for the most joints a Robot accepts: refused
+// by its link count before anything is built.
+void BM_ChainOfBytes(benchmark::State& state) {
   int joints = 0;
   const std::string urdf = ChainOfSize(static_cast<std::size_t>(state.range(0)), joints);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(zantic::uvo_impl::BuildModelState(urdf, static_cast<std::uint32_t>(joints),
-                                                               Eigen::Vector3d(0, 0, -9.81), std::nullopt));
-  }
+  Build(state, urdf, zantic::uvo_impl::kMaxJointCount);
   state.counters["joints"] = joints;
 }
 
-BENCHMARK(BM_BuildChainDescriptionOfBytes)
-    ->Arg(static_cast<std::int64_t>(uvo_msgs::msg::kMaxByteDataLength) / 4)
-    ->Arg(static_cast<std::int64_t>(uvo_msgs::msg::kMaxByteDataLength) / 2)
-    ->Arg(static_cast<std::int64_t>(uvo_msgs::msg::kMaxByteDataLength))
-    ->Iterations(2)
+BENCHMARK(BM_ChainOfBytes)
+    ->Arg(static_cast<std::int64_t>(kDownloadBytes) / 4)
+    ->Arg(static_cast<std::int64_t>(kDownloadBytes) / 2)
+    ->Arg(static_cast<std::int64_t>(kDownloadBytes))
     ->Unit(benchmark::kMillisecond);
+
+// The largest model a Robot and its description may give: 15 joints and 62
+// links (the root, one per joint and 46 fixed frames).
+void BM_LargestAcceptedChain(benchmark::State& state) {
+  const std::size_t dof = zantic::uvo_impl::kMaxJointCount;
+  Build(state, ChainWithFrames(static_cast<int>(dof), 46) + "</robot>", dof);
+}
+
+BENCHMARK(BM_LargestAcceptedChain)->Unit(benchmark::kMillisecond);
+
+// One element carrying as many attributes as fit in the download: refused
+// before the XML reader, whose duplicate check is quadratic, runs.
+void BM_OneElementOfManyAttributes(benchmark::State& state) {
+  const std::string head = ChainWithFrames(7, 0) + "<extra";
+  const std::string tail = "/></robot>";
+  // More attributes than fit, cut before the first one that does not.
+  const std::string more = zantic::test::XmlAttributes(200000);
+  const std::string attributes = more.substr(0, more.rfind(' ', kDownloadBytes - head.size() - tail.size()));
+  Build(state, head + attributes + tail, 7);
+  state.counters["attributes"] = static_cast<double>(std::count(attributes.begin(), attributes.end(), '='));
+}
+
+BENCHMARK(BM_OneElementOfManyAttributes)->Unit(benchmark::kMillisecond);
+
+// Elements of 64 attributes each, the most accepted, filling the download
+// beside a 7-joint arm: read and built.
+void BM_ElementsAtTheAttributeBound(benchmark::State& state) {
+  const std::string element = "<extra" + zantic::test::XmlAttributes(64) + "/>";
+  std::string urdf = ChainWithFrames(7, 0);
+  while (urdf.size() + element.size() + 9 <= kDownloadBytes) {
+    urdf += element;
+  }
+  Build(state, urdf + "</robot>", 7);
+}
+
+BENCHMARK(BM_ElementsAtTheAttributeBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "base/xml_attribute_count.hpp"
+
 namespace zantic::sim {
 namespace {
 
@@ -68,6 +70,11 @@ bool HasLink(const tinyxml2::XMLElement* robot, const std::string& name) {
 }  // namespace
 
 std::optional<ArmChain> ArmChain::FromUrdf(const std::string& urdf, const std::string& tip) {
+  // An element of many attributes would keep the XML reader, and the state's
+  // lock, busy for a long time.
+  if (base::MostAttributesOfOneElement(urdf) > base::kMaxAttributesPerElement) {
+    return std::nullopt;
+  }
   tinyxml2::XMLDocument document;
   if (document.Parse(urdf.c_str(), urdf.size()) != tinyxml2::XML_SUCCESS) {
     return std::nullopt;

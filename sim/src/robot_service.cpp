@@ -149,15 +149,25 @@ std::string ServerVersion(Exchange& x) {
   return kDone;
 }
 
+// One joint-limit block of the robot information: the phantom axes' default
+// limit first, then the simulated joints' limits.
+void AppendLimits(std::vector<float>& out, const SimOptions& options, const std::vector<double>& limits,
+                  double phantom_limit) {
+  out.insert(out.end(), static_cast<std::size_t>(options.phantom_external_axes), static_cast<float>(phantom_limit));
+  AppendFloats(out, limits);
+}
+
 std::string RobotInfo(Exchange& x) {
   const SimOptions& options = x.state.options();
+  const std::int32_t phantom = options.phantom_external_axes;
   x.reply.string_values() = {options.software_version};
-  x.reply.int_values() = {options.external_axes, options.arm_joints, options.dof(), options.has_ft_sensor ? 1 : 0};
+  x.reply.int_values() = {options.external_axes + phantom, options.arm_joints, options.dof() + phantom,
+                          options.has_ft_sensor ? 1 : 0};
   std::vector<float>& floats = x.reply.float_values();
-  AppendFloats(floats, options.q_max);
-  AppendFloats(floats, options.q_min);
-  AppendFloats(floats, options.dq_max);
-  AppendFloats(floats, options.tau_max);
+  AppendLimits(floats, options, options.q_max, kDefaultJointPositionLimit);
+  AppendLimits(floats, options, options.q_min, -kDefaultJointPositionLimit);
+  AppendLimits(floats, options, options.dq_max, kDefaultJointVelocityLimit);
+  AppendLimits(floats, options, options.tau_max, kDefaultJointTorqueLimit);
   return kDone;
 }
 

@@ -25,6 +25,9 @@ SimOptions CompleteOptions(SimOptions options) {
   if (options.arm_joints < 1 || options.external_axes < 0 || options.dof() > 100) {
     throw std::invalid_argument("options arm_joints and external_axes must give 1 to 100 joints");
   }
+  if (options.phantom_external_axes < 0) {
+    throw std::invalid_argument("option phantom_external_axes is negative");
+  }
   if (options.realtime_states_period.count() <= 0 || options.stream_period.count() <= 0) {
     throw std::invalid_argument("publishing periods must be positive");
   }

@@ -116,9 +116,9 @@ RpcResult OperationsRPC::SetPtpConfig(const uvo::PtpConfig& config) {
                      {}, {config.time_zone});
 }
 
-RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info) {
+RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof) {
   return Query(MakeRequest(robot_command::kRobotInfo),
-               [&](const RPCReply& reply) { return DecodeRobotInfo(reply, info); });
+               [&](const RPCReply& reply) { return DecodeRobotInfo(reply, max_dof, info); });
 }
 
 RpcResult OperationsRPC::RequestReachable(const std::array<double, 7>& pose, const std::vector<double>& seed,

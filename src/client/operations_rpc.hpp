@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,9 +85,10 @@ class OperationsRPC {
   RpcResult SetPtpConfig(const uvo::PtpConfig& config);
 
   /// Reads the software version, joint counts, force-torque flag and joint
-  /// limits into `info`. Counts that are negative or disagree, or a float
-  /// list other than 4 × DoF long, fail before any vector is resized.
-  RpcResult RequestRobotInfo(uvo::RobotInfo& info);
+  /// limits into `info`. Counts that are negative or disagree, a DoF above
+  /// `max_dof`, or a float list other than 4 × DoF long, fail before any
+  /// vector is resized (DecodeRobotInfo).
+  RpcResult RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof);
 
   /// Asks whether `pose` (position, then quaternion w, x, y, z) is reachable
   /// starting from the joint positions `seed`; `result` receives the verdict

@@ -12,9 +12,8 @@ namespace {
 constexpr std::string_view kFloatBlocksMessage =
     "[zantic::uvo::Robot] Concatenated float container has invalid total size";
 
-// A count of the robot as the record's unsigned size: sign-extended, so that
-// a negative count shows as an absurd size rather than a small one.
-std::size_t AsSize(std::int32_t count) { return static_cast<std::size_t>(static_cast<std::int64_t>(count)); }
+// A count of the robot, checked not to be negative, as the record's size.
+std::size_t AsSize(std::int32_t count) { return static_cast<std::size_t>(count); }
 
 std::vector<double> WidenBlock(const std::vector<float>& floats, std::size_t block, std::size_t length) {
   const auto first = floats.begin() + static_cast<std::ptrdiff_t>(block * length);
@@ -38,10 +37,13 @@ RpcResult DecodeDownload(const uvo_msgs::msg::RPCReply& reply, const std::string
   return Succeeded();
 }
 
-RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, uvo::RobotInfo& info) {
+RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, std::size_t max_dof, uvo::RobotInfo& info) {
   const auto& ints = reply.int_values();
   if (reply.string_values().empty() || ints.size() < 4) {
     return FailedWithDebugLine(kIncompleteReplyMessage);
+  }
+  if (ints[0] < 0 || ints[1] < 0 || ints[2] < 0) {
+    return FailedWithDebugLine("Negative joint count in the server reply");
   }
   info.software_ver = reply.string_values().front();
   info.DoF_e = AsSize(ints[0]);
@@ -49,11 +51,11 @@ RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, uvo::RobotInfo& 
   info.DoF = AsSize(ints[2]);
   info.has_FT_sensor = ints[3] != 0;
 
-  if (ints[0] < 0 || ints[1] < 0 || ints[2] < 0) {
-    return FailedWithDebugLine("Negative joint count in the server reply");
-  }
   if (info.DoF_e + info.DoF_m != info.DoF) {
     return FailedWithDebugLine("DoF_e + DoF_m != DoF");
+  }
+  if (info.DoF > max_dof) {
+    return FailedWithDebugLine("Joint count beyond the supported range");
   }
   const auto& floats = reply.float_values();
   if (floats.size() != 4 * info.DoF) {

@@ -30,10 +30,12 @@ RpcResult DecodeDownload(const uvo_msgs::msg::RPCReply& reply, const std::string
 
 /// The robot information: software version, joint counts, force-torque flag
 /// and the four joint-limit blocks (q_max, q_min, dq_max, tau_max). The
-/// counts are checked (none negative, DoF_e + DoF_m = DoF, exactly 4 × DoF
-/// floats) before any vector is resized. The version, counts and flag are
-/// written even when a later check fails; the caller then drops the record.
-RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, uvo::RobotInfo& info);
+/// counts are checked (none negative, DoF_e + DoF_m = DoF, DoF at most
+/// `max_dof`, exactly 4 × DoF floats) before any vector is resized. Once no
+/// count is negative, the version, counts and flag are written even when a
+/// later check fails, so that the caller can name a count it refuses; the
+/// caller then drops the record.
+RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, std::size_t max_dof, uvo::RobotInfo& info);
 
 /// A reachability answer: exactly one integer (reachable) and one float per
 /// seed value (the joint positions found).

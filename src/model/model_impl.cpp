@@ -11,6 +11,7 @@
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/rbd/kinematics.hpp"
+#include "peripherals/description_limits.hpp"
 #include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
@@ -99,6 +100,7 @@ const tinyxml2::XMLElement& Model::Impl::DownloadRobotElement(tinyxml2::XMLDocum
   if (!GetUrdfContent(content).first) {
     throw std::runtime_error(Tagged(scope, "Failed to obtain URDF from server"));
   }
+  uvo_impl::RequireFewAttributesPerElement(content, scope);
   if (document.Parse(content.data(), content.size()) != tinyxml2::XML_SUCCESS) {
     throw std::runtime_error(Tagged(scope, "Failed to parse the URDF obtained from server"));
   }

@@ -59,7 +59,9 @@ class ZANTIC_UVO_HIDDEN Model::Impl {
   uvo_impl::RpcResult GetUrdfContent(std::string& content) const;
 
   // Downloads and parses the robot's description into `document` and returns
-  // its element "robot"; std::runtime_error tagged with `scope` on failure.
+  // its element "robot"; std::runtime_error tagged with `scope` on failure,
+  // also when an element of the description carries too many attributes
+  // (RequireFewAttributesPerElement, before the text is parsed).
   const tinyxml2::XMLElement& DownloadRobotElement(tinyxml2::XMLDocument& document, const char* scope) const;
 
   // The Jacobian of `link_name` (its time derivative when `derivative`) over

@@ -5,6 +5,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "model/description_checks.hpp"
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_parser.hpp"
 #include "robot/request_errors.hpp"
@@ -13,14 +14,6 @@ namespace zantic::uvo_impl {
 namespace {
 
 constexpr const char* kScope = "Model";
-
-void RequireDof(const rbd::MultiBody& multibody, std::uint32_t dof) {
-  if (multibody.nrDof() != static_cast<int>(dof)) {
-    throw std::logic_error(Tagged(kScope, "Incorrect robot degrees of freedom parsed from URDF: [" +
-                                              std::to_string(multibody.nrDof()) + "], expecting [" +
-                                              std::to_string(dof) + "]"));
-  }
-}
 
 // The tool's body, with its inertia moved to the body's origin, the TCP.
 rbd::Body ToolBody(const ToolPayload& tool) {
@@ -88,8 +81,8 @@ ModelState::ModelState(rbd::MultiBody built)
 
 std::unique_ptr<ModelState> BuildModelState(const std::string& urdf, std::uint32_t dof, const Eigen::Vector3d& gravity,
                                             const std::optional<ToolPayload>& tool) {
+  RequireBuildableDescription(urdf, dof);
   rbd::parsers::ParserResult parsed = rbd::parsers::from_urdf(urdf);
-  RequireDof(parsed.mb, dof);
   auto state = std::make_unique<ModelState>(tool ? AttachTool(parsed, *tool) : std::move(parsed.mb));
   state->coordinates = CoordinatesOf(state->configuration, dof);
   state->configuration.gravity = -gravity;

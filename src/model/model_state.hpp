@@ -61,10 +61,12 @@ struct ModelState {
 // under `gravity` (the gravitational acceleration, m/s², world frame), with
 // `tool` fixed to the link "flange" as the body "tool" by the joint
 // "tool_joint" when given. The configuration is the zero posture with its
-// kinematics evaluated. Throws the description reader's std::runtime_error,
-// std::logic_error (tag "[zantic::uvo::Model]") when the joint or coordinate
-// count differs from `dof`, std::out_of_range when a tool is given and there
-// is no link "flange", std::runtime_error when a link "tool" or a joint
+// kinematics evaluated. The description is checked before anything is built
+// (RequireBuildableDescription: attributes per element, link and joint
+// counts, magnitudes). Throws those checks' exceptions, the description
+// reader's std::runtime_error, std::logic_error (tag "[zantic::uvo::Model]")
+// when the coordinate count differs from `dof`, std::out_of_range when a
+// tool is given and there is no link "flange", std::runtime_error when a link "tool" or a joint
 // "tool_joint" exists already.
 std::unique_ptr<ModelState> BuildModelState(const std::string& urdf, std::uint32_t dof, const Eigen::Vector3d& gravity,
                                             const std::optional<ToolPayload>& tool);

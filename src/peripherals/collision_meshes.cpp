@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "peripherals/description_limits.hpp"
 #include "peripherals/plain_file_name.hpp"
 #include "robot/request_errors.hpp"
 
@@ -27,8 +28,9 @@ const char* CollisionMeshFile(const tinyxml2::XMLElement& link) {
 
 }  // namespace
 
-std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_t> description) {
+std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_t> description, std::size_t dof) {
   const std::string text(description.begin(), description.end());
+  RequireFewAttributesPerElement(text, kScope);
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   if (document.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) {
     Fail("Failed to parse the URDF obtained from server");
@@ -37,6 +39,7 @@ std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_
   if (robot == nullptr) {
     Fail("Failed to find <robot> field in URDF");
   }
+  RequireFewLinks(LinkCount(*robot), dof, kScope);
   std::map<std::string, std::string> meshes;
   std::set<std::string> local_names;
   for (const auto* link = robot->FirstChildElement("link"); link != nullptr; link = link->NextSiblingElement("link")) {

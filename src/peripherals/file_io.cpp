@@ -199,7 +199,8 @@ void FileIO::DownloadProject(const std::string& project_name, const std::string&
 void FileIO::DownloadCollisionMesh(const std::string& save_dir) {
   constexpr std::string_view kScope = "FileIO::DownloadCollisionMesh";
   uvo_impl::RequireNoZeroByte(save_dir, kScope, "save_dir");
-  const std::map<std::string, std::string> meshes = uvo_impl::CollisionMeshesOf(pimpl_->DownloadDescription(kScope));
+  const std::map<std::string, std::string> meshes =
+      uvo_impl::CollisionMeshesOf(pimpl_->DownloadDescription(kScope), pimpl_->access.robot->info().DoF);
   CreateDirectories(save_dir, kScope);
   for (const auto& [link, mesh] : meshes) {
     const fs::path local_file = fs::path(save_dir) / uvo_impl::LocalMeshName(link, mesh);

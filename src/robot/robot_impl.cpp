@@ -77,7 +77,11 @@ void Robot::Impl::CheckServerVersions(const std::string& serial_number) {
 }
 
 void Robot::Impl::InitRobotInfo(const std::string& serial_number) {
-  if (!client_->operations_rpc.RequestRobotInfo(info_).first) {
+  // The decoder refuses a joint count above the bound before sizing any list
+  // by it, and leaves the count in the record to be named here.
+  const bool received = client_->operations_rpc.RequestRobotInfo(info_, uvo_impl::kMaxJointCount).first;
+  uvo_impl::RequireSupportedJointCount(info_);
+  if (!received) {
     throw std::runtime_error("[zantic::uvo::Robot] Failed to obtain robot information");
   }
   uvo_impl::CompleteRobotInfo(model_, serial_number, info_);

@@ -1,11 +1,13 @@
 #include "robot/robot_info_completion.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace zantic::uvo_impl {
@@ -14,6 +16,8 @@ namespace {
 constexpr std::array<double, 7> kVarno4JointStiffness{6000, 6000, 4200, 4200, 1500, 1500, 1500};
 constexpr std::array<double, 7> kVarno10JointStiffness{12000, 12000, 10000, 10000, 5000, 5000, 5000};
 constexpr std::array<double, 3> kDawnreachJointStiffness{6000, 6000, 6000};
+static_assert(kMaxArmJoints == std::max({kVarno4JointStiffness.size(), kVarno10JointStiffness.size(),
+                                         kDawnreachJointStiffness.size()}));
 
 // Nominal stiffness constants of one family of models.
 struct NominalStiffness {
@@ -60,6 +64,14 @@ bool JointLimitsValid(const uvo::RobotInfo& info) {
 }
 
 }  // namespace
+
+void RequireSupportedJointCount(const uvo::RobotInfo& info) {
+  if (info.DoF > kMaxJointCount) {
+    throw std::runtime_error("[zantic::uvo::Robot] Robot degrees of freedom received from server are out of range: [" +
+                             std::to_string(info.DoF) + "], expecting at most [" + std::to_string(kMaxJointCount) +
+                             "]");
+  }
+}
 
 void CompleteRobotInfo(RobotModel model, const std::string& serial_number, uvo::RobotInfo& info) {
   info.serial_num = serial_number;

@@ -1,11 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "robot/robot_model.hpp"
 #include "zantic/uvo/data.hpp"
 
 namespace zantic::uvo_impl {
+
+// Most joints of an arm of the known families: the length of the longest
+// nominal joint stiffness table (Varno4, Varno10 and BrisoraL arms have 7
+// joints, Dawnreach arms 3).
+inline constexpr std::size_t kMaxArmJoints = 7;
+// Most external axes (tracks, turntables, positioners) beside the arm.
+inline constexpr std::size_t kMaxExternalAxes = 8;
+// Most joints (DoF) that a robot may report: 15.
+inline constexpr std::size_t kMaxJointCount = kMaxArmJoints + kMaxExternalAxes;
+
+// Throws std::runtime_error "[zantic::uvo::Robot] Robot degrees of freedom
+// received from server are out of range: [<DoF>], expecting at most [15]"
+// when `info` holds more than kMaxJointCount joints.
+void RequireSupportedJointCount(const uvo::RobotInfo& info);
 
 // Completes the robot information that the robot reported (versions, joint
 // counts and limits) with the normalised serial number, the model name and the

@@ -14,6 +14,9 @@
 namespace zantic::uvo_impl {
 namespace {
 
+// A bound on the joint count that no reply of these tests reaches.
+constexpr std::size_t kAnyJointCount = 64;
+
 using namespace std::chrono_literals;
 using sim::Service;
 
@@ -71,7 +74,7 @@ TEST_F(ForeignRepliesOverWire, ALateReplyToARetriedRequestDoesNotEndTheNextCall)
   ASSERT_EQ(client().operations_rpc.SyncServerVersion(version), RpcResult(true, ""));
   EXPECT_EQ(version, robot().options().uvo_version);
   uvo::RobotInfo info;
-  EXPECT_EQ(client().operations_rpc.RequestRobotInfo(info), RpcResult(true, ""));
+  EXPECT_EQ(client().operations_rpc.RequestRobotInfo(info, kAnyJointCount), RpcResult(true, ""));
   EXPECT_EQ(info.DoF, 7U);
 }
 

@@ -70,7 +70,7 @@ std::vector<float> Limits(std::size_t count) {
 
 TEST(DecodeRobotInfo, ReadsTheFourLimitBlocksInTheirOrder) {
   uvo::RobotInfo info;
-  ASSERT_EQ(DecodeRobotInfo(Reply({1, 2, 3, 1}, Limits(12), {"sw 2.0", "ignored"}), info), RpcResult(true, ""));
+  ASSERT_EQ(DecodeRobotInfo(Reply({1, 2, 3, 1}, Limits(12), {"sw 2.0", "ignored"}), 3, info), RpcResult(true, ""));
   EXPECT_EQ(info.software_ver, "sw 2.0");
   EXPECT_EQ(info.DoF_e, 1U);
   EXPECT_EQ(info.DoF_m, 2U);
@@ -84,7 +84,9 @@ TEST(DecodeRobotInfo, ReadsTheFourLimitBlocksInTheirOrder) {
 
 TEST(DecodeRobotInfo, RefusesBadCountsWithoutResizingAnything) {
   const std::string float_blocks = "[zantic::uvo::Robot] Concatenated float container has invalid total size";
+  const std::string beyond = "Joint count beyond the supported range";
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::size_t kMaxDof = 15;
   struct Case {
     const char* name;
     std::vector<std::int32_t> ints;
@@ -98,23 +100,28 @@ TEST(DecodeRobotInfo, RefusesBadCountsWithoutResizingAnything) {
       {"counts disagree, floats not looked at", {1, 7, 7, 0}, 3, {"sw"}, "DoF_e + DoF_m != DoF"},
       {"negative joint count", {0, -1, -1, 0}, 0, {"sw"}, "Negative joint count in the server reply"},
       {"negative axes that wrap to the sum", {-1, 8, 7, 0}, 28, {"sw"}, "Negative joint count in the server reply"},
-      {"absurd joint count", {0, kMax, kMax, 0}, 8, {"sw"}, float_blocks},
+      {"absurd joint count", {0, kMax, kMax, 0}, 8, {"sw"}, beyond},
+      {"10,000 external axes, floats not looked at", {10000, 7, 10007, 0}, 0, {"sw"}, beyond},
+      {"one joint over the bound, with its floats", {1, 15, 16, 0}, 64, {"sw"}, beyond},
       {"no text", {0, 7, 7, 0}, 28, {}, kIncomplete},
       {"three integers", {0, 7, 7}, 28, {"sw"}, kIncomplete},
   };
   for (const auto& c : cases) {
     uvo::RobotInfo info;
     info.q_max = {9.0};
-    EXPECT_EQ(DecodeRobotInfo(Reply(c.ints, Limits(c.floats), c.texts), info), RpcResult(false, c.message))
+    EXPECT_EQ(DecodeRobotInfo(Reply(c.ints, Limits(c.floats), c.texts), kMaxDof, info), RpcResult(false, c.message))
         << c.name;
     EXPECT_EQ(info.q_max, std::vector<double>{9.0}) << c.name;
     EXPECT_TRUE(info.q_min.empty() && info.dq_max.empty() && info.tau_max.empty()) << c.name;
+    if (c.message == beyond) {
+      EXPECT_EQ(info.DoF, static_cast<std::size_t>(c.ints[2])) << c.name << ": the count stays to be named";
+    }
   }
 }
 
 TEST(DecodeRobotInfo, LogsTheFloatCountMismatchAtError) {
   uvo::RobotInfo info;
-  ASSERT_FALSE(DecodeRobotInfo(Reply({0, 2, 2, 0}, Limits(9), {"sw"}), info).first);
+  ASSERT_FALSE(DecodeRobotInfo(Reply({0, 2, 2, 0}, Limits(9), {"sw"}), 7, info).first);
   const auto history = base::Logger::instance().history();
   ASSERT_FALSE(history.empty());
   EXPECT_EQ(history.back().level, base::LogLevel::ERROR);

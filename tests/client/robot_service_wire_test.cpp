@@ -12,6 +12,9 @@
 namespace zantic::uvo_impl {
 namespace {
 
+// A bound on the joint count that no reply of these tests reaches.
+constexpr std::size_t kAnyJointCount = 64;
+
 using sim::MalformedReply;
 using sim::Service;
 
@@ -48,7 +51,7 @@ TEST_F(RobotServiceOverWire, VersionsRobotInformationAndModeSwitch) {
   EXPECT_EQ(version, "v1.9.4");
 
   uvo::RobotInfo info;
-  ASSERT_EQ(rpc().RequestRobotInfo(info), kOk);
+  ASSERT_EQ(rpc().RequestRobotInfo(info, kAnyJointCount), kOk);
   EXPECT_EQ(info.software_ver, robot().options().software_version);
   EXPECT_EQ(info.DoF, 7U);
   EXPECT_EQ(info.DoF_m, 7U);
@@ -77,7 +80,7 @@ TEST_F(RobotServiceOverWire, SpoiledRepliesEndTheCallAfterOneRequest) {
   };
   uvo::RobotInfo info;
   const auto robot_info = [&] {
-    const RpcResult result = rpc().RequestRobotInfo(info);
+    const RpcResult result = rpc().RequestRobotInfo(info, kAnyJointCount);
     EXPECT_EQ(info.q_max.size(), 0U) << "a refused reply resizes nothing";
     return result;
   };

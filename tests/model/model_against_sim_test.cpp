@@ -48,6 +48,8 @@ namespace zantic::uvo {
 namespace {
 
 using uvo_impl::rbd::testing::arm7Urdf;
+using uvo_impl::rbd::testing::arm7UrdfAnd;
+using uvo_impl::rbd::testing::elementWithAttributes;
 using uvo_impl::rbd::testing::randomVector;
 
 constexpr double kTolerance = 1e-12;
@@ -304,23 +306,26 @@ TEST_F(ModelAgainstSim, TheRobotReportsTheFlangeAndTcpOfTheModelAtItsJoints) {
   sim_->WithState([&](sim::SimState& state) { state.joints.Place(zeros); });
 }
 
-TEST_F(ModelAgainstSim, ADescriptionWithAJointTooManyLeavesTheModelAsItWas) {
+TEST_F(ModelAgainstSim, ARefusedDescriptionLeavesTheModelAsItWasAndBuildsNone) {
   std::mt19937 random(12);
   model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
   const Answers before = AnswersOf(*model_);
-  std::string longer = arm7Urdf();
-  longer.insert(longer.rfind("</robot>"),
-                "<link name='extra'/><joint name='extra_joint' type='revolute'><parent link='flange'/>"
-                "<child link='extra'/><axis xyz='0 0 1'/></joint>");
-  sim_->WithState([&](sim::SimState& state) { PutDescription(state, longer); });
-  try {
-    model_->Reload();
-    FAIL() << "accepted eight joints";
-  } catch (const std::logic_error& error) {
-    EXPECT_STREQ(error.what(),
-                 "[zantic::uvo::Model] Incorrect robot degrees of freedom parsed from URDF: [8], expecting [7]");
+  for (const uvo_impl::rbd::testing::RefusedDescription& c : uvo_impl::rbd::testing::refusedArmDescriptions()) {
+    sim_->WithState([&](sim::SimState& state) { PutDescription(state, c.urdf); });
+    try {
+      model_->Reload();
+      ADD_FAILURE() << c.name << ": reloaded";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name;
+    }
+    EXPECT_EQ(AnswersOf(*model_), before) << c.name;
+    try {
+      Model another(*robot_, kGravity);
+      ADD_FAILURE() << c.name << ": built";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name;
+    }
   }
-  EXPECT_EQ(AnswersOf(*model_), before);
 }
 
 TEST_F(ModelAgainstSim, AToolOnADescriptionWithoutFlangeLeavesTheModelAsItWas) {
@@ -682,6 +687,9 @@ TEST_F(FileSync, FailuresAfterTheTemplateWasReadLeaveItUntouched) {
   expect_refused("Failed to parse the URDF obtained from server", "Failed to parse the URDF obtained from server");
   sim_->WithState([](sim::SimState& state) { PutDescription(state, "<model><joint name='joint1'/></model>"); });
   expect_refused("Failed to find <robot> element in URDF", "Failed to find <robot> element in URDF");
+  sim_->WithState([](sim::SimState& state) { PutDescription(state, arm7UrdfAnd(elementWithAttributes(100000))); });
+  const std::string many = "The URDF obtained from server has an element with more than [64] attributes";
+  expect_refused(many, many);
   std::string short_origin = arm7Urdf();
   const std::string joint7 = "rpy=\"1.5707963267948966 0.0 1.5707963267948966\"";
   short_origin.replace(short_origin.find(joint7), joint7.size(), "rpy=\"1.5707963267948966 0.0\"");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/model_state.hpp"
+#include "model/rbd/kinematics.hpp"
 #include "rbd_test_support.hpp"
 
 namespace zantic::uvo_impl {
@@ -41,6 +43,7 @@ TEST(ConfigurationScore, IsPiecewiseLinearBetweenItsThresholds) {
   }
 }
 
+
 std::string ArmWithFixed(const std::string& joint) {
   std::string urdf = rbd::testing::arm7Urdf();
   const std::string moving = "<joint name=\"" + joint + "\" type=\"revolute\"";
@@ -59,6 +62,52 @@ TEST(ModelState, RefusesADescriptionWhoseJointCountIsNotTheRobots) {
                                   std::to_string(parsed) + "], expecting [" + std::to_string(dof) + "]");
     }
   }
+}
+
+TEST(ModelState, RefusesADescriptionBeforeBuildingAnything) {
+  for (const rbd::testing::RefusedDescription& c : rbd::testing::refusedArmDescriptions()) {
+    try {
+      BuildModelState(c.urdf, 7, {0.0, 0.0, -9.81}, std::nullopt);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name;
+    }
+  }
+}
+
+TEST(ModelState, AnArmOfTheLargestAllowedSizesAndValuesStaysFinite) {
+  // 15 joints and 47 fixed links, every origin 1000 m along each axis, every
+  // mass and inertia entry at its bound.
+  constexpr int kJoints = 15;
+  constexpr int kLinks = 62;
+  const std::string inertial =
+      "<inertial><origin xyz='-1000 1000 -1000'/><mass value='1e5'/>"
+      "<inertia ixx='1e8' ixy='-1e8' ixz='1e8' iyy='1e8' iyz='1e8' izz='-1e8'/></inertial>";
+  std::string urdf = "<robot name='big'><link name='l0'>" + inertial + "</link>";
+  for (int link = 1; link < kLinks; ++link) {
+    const std::string name = "l" + std::to_string(link);
+    urdf += "<link name='" + name + "'>" + inertial + "</link><joint name='j" + std::to_string(link) + "' type='" +
+            (link <= kJoints ? "revolute" : "fixed") + "'><parent link='l" + std::to_string(link - 1) +
+            "'/><child link='" + name + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/><axis xyz='0 1 1'/>" +
+            "</joint>";
+  }
+  urdf += "</robot>";
+  const auto state = BuildModelState(urdf, kJoints, {0.0, 0.0, -9.81}, std::nullopt);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-3.0, 3.0);
+  for (const auto& [joint, position] : state->coordinates) {
+    state->configuration.q[joint][position] = value(random);
+    state->configuration.alpha[joint][position] = value(random);
+  }
+  rbd::forwardKinematics(state->multibody, state->configuration);
+  rbd::forwardVelocity(state->multibody, state->configuration);
+  state->dynamics.computeH(state->multibody, state->configuration);
+  state->dynamics.computeC(state->multibody, state->configuration);
+  state->dynamics.computeG(state->multibody, state->configuration);
+  EXPECT_TRUE(state->dynamics.H().allFinite());
+  EXPECT_TRUE(state->dynamics.C().allFinite());
+  EXPECT_TRUE(state->dynamics.G().allFinite());
+  EXPECT_TRUE(state->coriolis.coriolis(state->multibody, state->configuration).allFinite());
 }
 
 TEST(ModelState, RefusesAToolThatCannotBeAttached) {

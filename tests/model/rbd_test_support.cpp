@@ -10,6 +10,7 @@
 #include "model/rbd/forward_dynamics.hpp"
 #include "model/rbd/jacobian.hpp"
 #include "model/rbd/kinematics.hpp"
+#include "xml_attributes.hpp"
 
 namespace zantic::uvo_impl::rbd::testing {
 
@@ -24,6 +25,75 @@ std::string readFile(const std::string& path) {
 }
 
 std::string arm7Urdf() { return readFile(ZANTIC_ARM7_URDF); }
+
+std::string arm7UrdfAnd(const std::string& extra) {
+  std::string urdf = arm7Urdf();
+  urdf.insert(urdf.rfind("</robot>"), extra);
+  return urdf;
+}
+
+std::string elementWithAttributes(int count) {
+  return "<extra" + test::XmlAttributes(static_cast<std::size_t>(count)) + "/>";
+}
+
+namespace {
+
+// The arm's description with its first `from` replaced by `to`.
+std::string arm7UrdfWith(const std::string& from, const std::string& to) {
+  std::string urdf = arm7Urdf();
+  urdf.replace(urdf.find(from), from.size(), to);
+  return urdf;
+}
+
+// `count` links "frame0" ... fixed to the link "flange".
+std::string framesOnFlange(int count) {
+  std::string links;
+  for (int link = 0; link < count; ++link) {
+    const std::string name = "frame" + std::to_string(link);
+    links += "<link name='" + name + "'/><joint name='" + name + "_joint' type='fixed'><parent link='flange'/>" +
+             "<child link='" + name + "'/></joint>";
+  }
+  return links;
+}
+
+// `urdf` with every `from` replaced by `to`.
+std::string renamed(std::string urdf, const std::string& from, const std::string& to) {
+  for (std::size_t at = urdf.find(from); at != std::string::npos; at = urdf.find(from, at + to.size())) {
+    urdf.replace(at, from.size(), to);
+  }
+  return urdf;
+}
+
+}  // namespace
+
+std::vector<RefusedDescription> refusedArmDescriptions() {
+  const std::string out_of_range = "[zantic::uvo::Model] Robot model data from server is out of range: [";
+  const std::string heavy_link2 = arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"1e300\"/>");
+  return {
+      {"a joint too many",
+       arm7UrdfAnd("<link name='extra'/><joint name='extra_joint' type='revolute'><parent link='flange'/>"
+                   "<child link='extra'/><axis xyz='0 0 1'/></joint>"),
+       "[zantic::uvo::Model] Incorrect robot degrees of freedom parsed from URDF: [8], expecting [7]"},
+      {"a link over the bound",
+       arm7UrdfAnd(framesOnFlange(38) + "<joint name='x' type='fixed'><parent link='nowhere'/>"
+                                        "<child link='frame0'/></joint>"),
+       "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
+      {"an element of 100,000 attributes", arm7UrdfAnd(elementWithAttributes(100000)),
+       "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
+      {"an origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
+       out_of_range + "joint1 origin]"},
+      {"a mass of 1e300 kg", heavy_link2, out_of_range + "link2 mass]"},
+      {"a negative mass beyond the bound", arm7UrdfWith("<mass value=\"3.4\"/>", "<mass value=\"-100000.1\"/>"),
+       out_of_range + "link2 mass]"},
+      {"an inertia entry beyond the bound", arm7UrdfWith("iyz=\"-0.0021\"", "iyz=\"-1.5e8\""),
+       out_of_range + "link2 inertia]"},
+      {"a centre of mass beyond the bound",
+       arm7UrdfWith("<origin xyz=\"0.0 -0.102 0.018\"", "<origin xyz=\"0.0 -1000.5 0.018\""),
+       out_of_range + "link2 inertial origin]"},
+      {"a link name with control characters", renamed(heavy_link2, "\"link2\"", "\"link\x1B]0;title\x07\""),
+       out_of_range + "link\\x1B]0;title\\x07 mass]"},
+  };
+}
 
 std::string fixtureUrdf(const std::string& fileName) {
   return readFile(std::string(ZANTIC_MODEL_FIXTURES) + "/" + fileName);

@@ -22,6 +22,29 @@ std::string readFile(const std::string& path);
 /// The generic 7-joint arm that the simulated robot serves.
 std::string arm7Urdf();
 
+/// The arm's description with `extra` added before its closing "</robot>".
+std::string arm7UrdfAnd(const std::string& extra);
+
+/// An element "extra" of `count` distinct attributes, 100,000 in about
+/// 800,000 bytes.
+std::string elementWithAttributes(int count);
+
+/// A description of the 7-joint arm that the model refuses before building
+/// anything of it, with the message of its refusal.
+struct RefusedDescription {
+  std::string name;
+  std::string urdf;
+  std::string message;
+};
+
+/// The arm's description with a joint too many, a link over the bound
+/// (with a joint to an unknown link that the reader would refuse only while
+/// building), an element of 100,000 attributes, an origin of 1e308 m, a mass
+/// of 1e300 kg, a negative mass beyond the bound, an inertia entry and a
+/// centre of mass beyond theirs, and a mass beyond the bound on a link whose
+/// name holds ESC and an OSC title sequence.
+std::vector<RefusedDescription> refusedArmDescriptions();
+
 /// A description from tests/model/fixtures by file name.
 std::string fixtureUrdf(const std::string& fileName);
 

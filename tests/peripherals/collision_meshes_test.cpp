@@ -5,8 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "xml_attributes.hpp"
+
 namespace zantic::uvo_impl {
 namespace {
+
+// The joint count of the robot whose description is read.
+constexpr std::size_t kDof = 7;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -19,7 +24,7 @@ std::string Robot(const std::string& links) { return "<?xml version=\"1.0\"?><ro
 
 void ExpectRefused(const std::string& description, const std::string& message) {
   try {
-    CollisionMeshesOf(Bytes(description));
+    CollisionMeshesOf(Bytes(description), kDof);
     FAIL() << "accepted " << description;
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(error.what(), "[zantic::uvo::FileIO::DownloadCollisionMesh] " + message) << description;
@@ -38,7 +43,7 @@ TEST(CollisionMeshes, EachLinkWithAMeshNamesItsFileWithoutThePackageScheme) {
       MeshLink("name=\"link1\"", "other.stl") + MeshLink("name=\"twin\"", "package://robot/meshes/link3_col.stl"));
   const std::map<std::string, std::string> expected{
       {"link1", "meshes/link1.dae"}, {"link3", "robot/meshes/link3_col.stl"}, {"twin", "robot/meshes/link3_col.stl"}};
-  EXPECT_EQ(CollisionMeshesOf(Bytes(description)), expected);
+  EXPECT_EQ(CollisionMeshesOf(Bytes(description), kDof), expected);
 }
 
 TEST(CollisionMeshes, TheTextEndsAtItsFirstZeroByte) {
@@ -46,7 +51,7 @@ TEST(CollisionMeshes, TheTextEndsAtItsFirstZeroByte) {
   bytes.push_back(0);
   const auto garbage = Bytes("<<not xml");
   bytes.insert(bytes.end(), garbage.begin(), garbage.end());
-  EXPECT_EQ(CollisionMeshesOf(bytes).size(), 1U);
+  EXPECT_EQ(CollisionMeshesOf(bytes, kDof).size(), 1U);
 }
 
 TEST(CollisionMeshes, LinkNamesThatAreNotOnePlainFileNameAreRefused) {
@@ -64,7 +69,7 @@ TEST(CollisionMeshes, LinksWithoutAMeshNameNoFileAndMayHaveAnyName) {
   const std::string description =
       Robot("<link name=\"..\"/><link name=\"../x\">" + box + "</link><link name=\"a/b\">" +
             "<collision><geometry><mesh/></geometry></collision></link>" + MeshLink("name=\"ok\"", "ok.stl"));
-  EXPECT_EQ(CollisionMeshesOf(Bytes(description)), (std::map<std::string, std::string>{{"ok", "ok.stl"}}));
+  EXPECT_EQ(CollisionMeshesOf(Bytes(description), kDof), (std::map<std::string, std::string>{{"ok", "ok.stl"}}));
 }
 
 TEST(CollisionMeshes, LinksWhoseLocalFilesWouldShareANameAreRefused) {
@@ -85,7 +90,7 @@ TEST(CollisionMeshes, LinksWhoseLocalFilesWouldShareANameAreRefused) {
     if (c.meshes == 0) {
       ExpectRefused(Robot(c.links), "Invalid link contained in URDF");
     } else {
-      EXPECT_EQ(CollisionMeshesOf(Bytes(Robot(c.links))).size(), c.meshes) << c.links;
+      EXPECT_EQ(CollisionMeshesOf(Bytes(Robot(c.links)), kDof).size(), c.meshes) << c.links;
     }
   }
 }
@@ -94,6 +99,25 @@ TEST(CollisionMeshes, ABrokenDescriptionIsRefused) {
   ExpectRefused("", "Failed to parse the URDF obtained from server");
   ExpectRefused("<robot><link name=\"a\"></robot>", "Failed to parse the URDF obtained from server");
   ExpectRefused("<?xml version=\"1.0\"?><model/>", "Failed to find <robot> field in URDF");
+}
+
+std::string MeshLinks(int count) {
+  std::string links;
+  for (int link = 0; link < count; ++link) {
+    links += MeshLink("name=\"l" + std::to_string(link) + "\"", "m.stl");
+  }
+  return links;
+}
+
+TEST(CollisionMeshes, AtMostTwoLinksPerJointAndThirtyTwoMoreAreRead) {
+  EXPECT_EQ(CollisionMeshesOf(Bytes(Robot(MeshLinks(46))), kDof).size(), 46U);
+  ExpectRefused(Robot(MeshLinks(47)), "The URDF obtained from server lists [47] links, expecting at most [46]");
+  EXPECT_EQ(CollisionMeshesOf(Bytes(Robot(MeshLinks(47))), 8).size(), 47U);
+}
+
+TEST(CollisionMeshes, AnElementOfManyAttributesIsRefusedBeforeTheTextIsParsed) {
+  ExpectRefused(Robot(MeshLink("name=\"l\"" + test::XmlAttributes(100000), "m.stl")),
+                "The URDF obtained from server has an element with more than [64] attributes");
 }
 
 TEST(CollisionMeshes, TheLocalFileIsTheLinkWithTheMeshExtension) {

@@ -373,6 +373,21 @@ TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnyth
     EXPECT_EQ(Tree(dir_), (std::vector<std::string>{"parent"})) << name;
   }
   EXPECT_FALSE(fs::exists("/abs.stl"));
+  // One link over the bound of a 7-joint robot, each with a mesh of its own.
+  std::string many = "<robot name=\"r\">";
+  for (int link = 0; link < 47; ++link) {
+    many += "<link name=\"l" + std::to_string(link) +
+            "\"><collision><geometry><mesh filename=\"package://generic_arm7/meshes/link0.stl\"/></geometry>"
+            "</collision></link>";
+  }
+  many += "</robot>";
+  Store(&sim::SimState::descriptions, DescriptionName(), Bytes(many.begin(), many.end()));
+  const std::size_t mesh_requests = Requests(robot_command::kDownloadCollisionMesh).size();
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); }),
+            "[zantic::uvo::FileIO::DownloadCollisionMesh] The URDF obtained from server lists [47] links, expecting "
+            "at most [46]");
+  EXPECT_EQ(Requests(robot_command::kDownloadCollisionMesh).size(), mesh_requests);
+  EXPECT_EQ(Tree(dir_), (std::vector<std::string>{"parent"}));
   Store(&sim::SimState::descriptions, DescriptionName(), original);
 }
 

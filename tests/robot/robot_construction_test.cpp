@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConstructionCase{"QelVersionRequestFails", "Varno4-SIM0001", Unchanged,
                          [](SimulatedRobot& s) { s.faults(Service::kQel).SetFailure(1, true); },
                          Outcome::kRuntimeError, "[zantic::uvo::Robot] Failed to sync QEL server version"},
+        ConstructionCase{"TenThousandExternalAxes", "Varno4-SIM0001",
+                         [](SimOptions& o) { o.phantom_external_axes = 10000; }, NoFault, Outcome::kRuntimeError,
+                         "[zantic::uvo::Robot] Robot degrees of freedom received from server are out of range: "
+                         "[10007], expecting at most [15]"},
+        ConstructionCase{"SevenArmJointsAndEightExternalAxes", "Varno4-SIM0001",
+                         [](SimOptions& o) { o.external_axes = 8; }, NoFault, Outcome::kConstructed, ""},
         ConstructionCase{"RobotInformationRequestFails", "Varno4-SIM0001", Unchanged,
                          [](SimulatedRobot& s) { s.faults(Service::kUvo).SetFailure(6, true); },
                          Outcome::kRuntimeError, "[zantic::uvo::Robot] Failed to obtain robot information"}),

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zantic::uvo_impl {
@@ -123,6 +124,23 @@ TEST(RobotInfoCompletion, AcceptsNegativeAndTinyButUsableLimits) {
   info.dq_max[6] = 1e-15;
   info.tau_max[3] = kInf;
   EXPECT_EQ(ErrorOf(RobotModel::VARNO4, info), "");
+}
+
+TEST(RobotJointCount, AcceptsTheLongestArmWithEightExternalAxesAndNoMore) {
+  EXPECT_NO_THROW(RequireSupportedJointCount(Reported(8, 7)));
+  EXPECT_NO_THROW(RequireSupportedJointCount(Reported(0, 0)));
+  for (const auto& [external_axes, arm_joints] : {std::pair{9, 7}, {0, 16}, {10000, 7}}) {
+    uvo::RobotInfo info;
+    info.DoF = external_axes + arm_joints;
+    try {
+      RequireSupportedJointCount(info);
+      ADD_FAILURE() << info.DoF << " joints accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "[zantic::uvo::Robot] Robot degrees of freedom received from server are out of range: [" +
+                    std::to_string(info.DoF) + "], expecting at most [15]");
+    }
+  }
 }
 
 TEST(RobotInfoCompletion, UnsupportedModelIsReportedBeforeTheLimits) {

@@ -128,12 +128,18 @@ class ZANTIC_UVO_API FileIO {
   /// Downloads the collision mesh of every link of the robot's description
   /// into `save_dir` (created with its parents), one file per link named
   /// after the link with the mesh file's extension ("link3.stl"). Links
-  /// without a mesh collision geometry produce no file. Blocking requests:
-  /// the description, then one per link.
+  /// without a mesh collision geometry produce no file, and a description of
+  /// more than 2 × DoF + 32 links is refused, so at most that many files are
+  /// written. Blocking requests: the description, then one per link.
   /// @throws std::invalid_argument  `save_dir` contains a zero byte (nothing
   ///         sent).
   /// @throws std::runtime_error  The description could not be fetched
-  ///         ("Failed to obtain URDF"), parsed, has no `<robot>` element, holds a
+  ///         ("Failed to obtain URDF"), has an element of more than 64
+  ///         attributes ("The URDF obtained from server has an element with
+  ///         more than [64] attributes", checked before it is parsed), lists
+  ///         too many links ("The URDF obtained from server lists [n] links,
+  ///         expecting at most [m]"; nothing written then), could not be
+  ///         parsed, has no `<robot>` element, holds a
   ///         link without a name, a link with a mesh whose name is not a plain
   ///         file name, or two links whose local files would have the same
   ///         name ("Invalid link contained in URDF"; nothing written then), a

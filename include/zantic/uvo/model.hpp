@@ -47,11 +47,21 @@ class ZANTIC_UVO_API Model {
   ///         holds NaN or an infinity ("Tool model data from server is not
   ///         finite: [mass]", or [center_of_mass], [inertia], [tcp_location]),
   ///         or the description is malformed, has a link "tool" or a joint
-  ///         "tool_joint" while a tool is active.
+  ///         "tool_joint" while a tool is active. Before anything is built
+  ///         from it, a description is refused that has an element of more
+  ///         than 64 attributes ("The URDF obtained from server has an element
+  ///         with more than [64] attributes"), more than 2 × DoF + 32 links
+  ///         ("The URDF obtained from server lists [n] links, expecting at
+  ///         most [m]"), or an origin coordinate beyond 1000 m, a mass beyond
+  ///         100,000 kg or an inertia entry beyond 1e8 kg·m², which no arm
+  ///         reaches and which could make the model non-finite ("Robot model
+  ///         data from server is out of range: [link3 mass]", or [<joint>
+  ///         origin], [<link> inertial origin], [<link> inertia]).
   /// @throws std::logic_error  The robot is a Dawnreach ("Dawnreach is not
   ///         supported", before any request), or the description does not
   ///         have the robot's joint count ("Incorrect robot degrees of freedom
-  ///         parsed from URDF: [parsed], expecting [DoF]").
+  ///         parsed from URDF: [parsed], expecting [DoF]", counted before
+  ///         anything is built).
   /// @throws std::out_of_range  A tool is active and the description has no
   ///         link "flange".
   Model(const Robot& robot, const Eigen::Vector3d& gravity);
@@ -162,9 +172,10 @@ class ZANTIC_UVO_API Model {
   ///         parameter [template_urdf_path] contains a zero byte", checked
   ///         first), or the template cannot be loaded or has no element "robot".
   /// @throws std::runtime_error  The download failed, the downloaded text is
-  ///         no XML or has no element "robot", or the file cannot be saved.
-  ///         Names from the description are quoted with their control
-  ///         characters escaped.
+  ///         no XML, has an element of more than 64 attributes (checked
+  ///         before it is parsed) or has no element "robot", or the file
+  ///         cannot be saved. Names from the description are quoted with
+  ///         their control characters escaped.
   void SyncURDF(const std::string& template_urdf_path);
 
   /// Writes the joint origins of the robot's description into the entries
@@ -180,9 +191,10 @@ class ZANTIC_UVO_API Model {
   ///         first), or the template cannot be loaded, or has no "kinematics"
   ///         map; the robot is not asked then.
   /// @throws std::runtime_error  The download failed, the downloaded text is
-  ///         no XML or has no element "robot", an origin of a listed joint
-  ///         holds fewer than three numbers ("The origin of joint [name] does
-  ///         not hold three numbers in <xyz>"), the entry of a listed joint is
+  ///         no XML, has an element of more than 64 attributes (checked
+  ///         before it is parsed) or has no element "robot", an origin of a
+  ///         listed joint holds fewer than three numbers ("The origin of
+  ///         joint [name] does not hold three numbers in <xyz>"), the entry of a listed joint is
   ///         neither a map nor empty ("The entry of joint [name] is not a
   ///         map"), or the file cannot be saved; the file is untouched then.
   std::uint64_t SyncKinematicsYAML(const std::string& template_yaml_path);

@@ -32,6 +32,11 @@ struct SimOptions {
   std::int32_t external_axes = 0;
   /// Number of joints of the arm itself (`DoF_m`).
   std::int32_t arm_joints = 7;
+  /// External axes that the robot information reports beyond
+  /// `external_axes`, first in its joint lists and with the default limits,
+  /// though the robot neither simulates nor streams them: a faulty robot that
+  /// claims joints it does not have.
+  std::int32_t phantom_external_axes = 0;
   /// Reported presence of a force-torque sensor.
   bool has_ft_sensor = false;
   /// Per-joint limits in radians, radians per second and newton-metres. An

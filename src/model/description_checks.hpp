@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zantic::uvo_impl {
+
+// Magnitudes that no arm's description reaches, so that a model built within
+// them stays finite in every posture: each coordinate of an origin (a joint's
+// or an inertial's "xyz") at most 1000 m, each mass at most 100,000 kg, each
+// of the six inertia entries at most 1e8 kg·m². With at most 62 links, link
+// positions stay below 1e5 m and mass-matrix entries below 1e18, far from the
+// range of a double.
+inline constexpr double kMaxDescriptionLength = 1e3;
+inline constexpr double kMaxDescriptionMass = 1e5;
+inline constexpr double kMaxDescriptionInertia = 1e8;
+
+// Checks the robot description `urdf` of a robot of `dof` joints before the
+// model builds anything of it, in this order:
+// - RequireFewAttributesPerElement, before the XML reader sees the text;
+// - RequireFewLinks for the <link> elements;
+// - the moving joints (types revolute, continuous and prismatic) must number
+//   `dof`: std::logic_error "[zantic::uvo::Model] Incorrect robot degrees of
+//   freedom parsed from URDF: [<count>], expecting [<dof>]";
+// - every origin, mass and inertia within the bounds above: std::runtime_error
+//   "[zantic::uvo::Model] Robot model data from server is out of range:
+//   [<joint or link name> <origin|inertial origin|mass|inertia>]", the name's
+//   control characters escaped.
+// The other exceptions carry the tag "[zantic::uvo::Model]" too. A text that
+// is no XML, has no <robot> or holds values that are no numbers passes here:
+// the description reader refuses it.
+void RequireBuildableDescription(const std::string& urdf, std::uint32_t dof);
+
+}  // namespace zantic::uvo_impl
