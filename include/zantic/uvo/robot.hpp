@@ -246,8 +246,11 @@ class ZANTIC_UVO_API Robot {
   /// order, that the robot is operational (also for a lite instance), that it
   /// is in one of the modes the operation accepts, and the arguments; nothing
   /// is sent when a check fails. Joint vectors hold `DoF` entries (info()).
-  /// Values travel as 32-bit reals. A limit "greater than 0" must be at least
-  /// the double epsilon (about 2.2e-16).
+  /// Values travel as 32-bit reals: a value that is not finite as one (NaN,
+  /// an infinity, a magnitude above about 3.4e38) is refused with
+  /// std::invalid_argument "Input parameter [<name>] contains value outside
+  /// the valid range". A limit "greater than 0" must be at least the double
+  /// epsilon (about 2.2e-16).
   ///
   /// The three Stream operations are meant for the user's real-time loop, one
   /// call per cycle: when they succeed they neither log nor throw, and after a
@@ -279,8 +282,8 @@ class ZANTIC_UVO_API Robot {
   /// @param friction_comp_scale  Friction compensation [%], 0 to 100.
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is not in RT_JOINT_TORQUE.
-  /// @throws std::invalid_argument  A size other than `DoF`, or a scale
-  ///         outside 0 to 100 (or NaN).
+  /// @throws std::invalid_argument  A size other than `DoF`, a scale
+  ///         outside 0 to 100 (or NaN), or a torque not finite as a 32-bit real.
   void StreamJointTorque(const std::vector<double>& torques, bool option_1, bool option_2,
                          double friction_comp_scale);
 
@@ -290,7 +293,8 @@ class ZANTIC_UVO_API Robot {
   /// @param accelerations  Joint accelerations [rad/s^2], `DoF` entries.
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is in neither mode.
-  /// @throws std::invalid_argument  A vector without `DoF` entries.
+  /// @throws std::invalid_argument  A vector without `DoF` entries, or a value
+  ///         not finite as a 32-bit real.
   void StreamJointPosition(const std::vector<double>& positions, const std::vector<double>& velocities,
                            const std::vector<double>& accelerations);
 
@@ -302,6 +306,7 @@ class ZANTIC_UVO_API Robot {
   /// @param acceleration  TCP acceleration: linear [m/s^2], then angular [rad/s^2].
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is not in RT_CARTESIAN_MOTION_FORCE.
+  /// @throws std::invalid_argument  A value not finite as a 32-bit real.
   void StreamCartesianMotionForce(const std::array<double, 7>& pose, const std::array<double, 6>& wrench,
                                   const std::array<double, 6>& velocity, const std::array<double, 6>& acceleration);
 
@@ -314,7 +319,8 @@ class ZANTIC_UVO_API Robot {
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is in neither mode.
   /// @throws std::invalid_argument  A vector without `DoF` entries (checked
-  ///         in the order of the parameters), or a limit not greater than 0.
+  ///         in the order of the parameters), a limit not greater than 0, or
+  ///         a value not finite as a 32-bit real.
   void SendJointPosition(const std::vector<double>& positions, const std::vector<double>& velocities,
                          const std::vector<double>& max_vel, const std::vector<double>& max_acc);
 
@@ -329,7 +335,8 @@ class ZANTIC_UVO_API Robot {
   /// @param max_angular_acc  Angular acceleration limit [rad/s^2], greater than 0.
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is in neither mode.
-  /// @throws std::invalid_argument  A limit not greater than 0.
+  /// @throws std::invalid_argument  A limit not greater than 0, or a value
+  ///         not finite as a 32-bit real.
   void SendCartesianMotionForce(const std::array<double, 7>& pose, const std::array<double, 6>& wrench,
                                 const std::array<double, 6>& velocity, double max_linear_vel,
                                 double max_angular_vel, double max_linear_acc, double max_angular_acc);
@@ -342,7 +349,9 @@ class ZANTIC_UVO_API Robot {
   /// @throws std::logic_error  The robot is not in NRT_SUPER_PRIMITIVE.
   /// @throws std::invalid_argument  An empty list, lists of different
   ///         lengths, joint positions without `DoF` entries, a limit of a
-  ///         waypoint not greater than 0 or a negative duration.
+  ///         waypoint not greater than 0, a negative duration, or a value not
+  ///         finite as a 32-bit real ("Input parameter [cart_cmds] contains
+  ///         value outside the valid range", or [joint_pos]).
   void SendMultiCartesianMotionForce(const std::vector<NrtCartesianCmd>& cart_cmds,
                                      const std::vector<std::vector<double>>& joint_pos);
   ///@}
@@ -355,6 +364,9 @@ class ZANTIC_UVO_API Robot {
   /// "Failed to deliver the request", a wrong mode std::logic_error "Robot is
   /// not in an applicable control mode" and a bad argument
   /// std::invalid_argument. Bounds are inclusive; NaN is outside every range.
+  /// A value without a bound of its own that is not finite as a 32-bit real
+  /// (NaN, an infinity, a magnitude above about 3.4e38) is refused with
+  /// "Input parameter [<name>] contains value outside the valid range".
   ///@{
 
   /// Enables the robot (releases its brakes and powers the drives).
@@ -405,15 +417,16 @@ class ZANTIC_UVO_API Robot {
   /// Sets the joint impedance, in RT_JOINT_IMPEDANCE or NRT_JOINT_IMPEDANCE.
   /// @param K_q  Stiffness [Nm/rad], `DoF` entries, each from 0 to its
   ///        `K_q_nom` (info()). An external axis takes any non-negative
-  ///        stiffness. When `K_q_nom` holds n < `DoF` entries (the arm's
-  ///        joints alone), they bound the last n joints, and the leading
-  ///        `DoF` - n joints, the external axes, take any non-negative
-  ///        stiffness.
+  ///        stiffness that is finite as a 32-bit real. When `K_q_nom` holds
+  ///        n < `DoF` entries (the arm's joints alone), they bound the last n
+  ///        joints, and the leading `DoF` - n joints, the external axes, take
+  ///        any such stiffness.
   /// @param Z_q  Damping ratios, `DoF` entries from 0.3 to 0.8; empty: 0.7 each.
   void SetJointImpedance(const std::vector<double>& K_q, const std::vector<double>& Z_q);
 
   /// Sets the largest contact wrench, in the Cartesian modes.
-  /// @param max_wrench  Force [N], then moment [Nm], none negative.
+  /// @param max_wrench  Force [N], then moment [Nm], none negative, each
+  ///        finite as a 32-bit real.
   void SetMaxContactWrench(const std::array<double, 6>& max_wrench);
 
   /// Sets the reference posture of the null space, in the Cartesian modes.
@@ -448,7 +461,8 @@ class ZANTIC_UVO_API Robot {
   /// @param root_coord  Frame that `frame_pose` is given in.
   /// @param frame_pose  Pose of the force-control frame: position [m], then
   ///        quaternion w, x, y, z.
-  /// @throws std::invalid_argument  `root_coord` is neither WORLD nor TCP.
+  /// @throws std::invalid_argument  `root_coord` is neither WORLD nor TCP, or
+  ///         a value of `frame_pose` is not finite as a 32-bit real.
   void SetForceControlFrame(CoordType root_coord, const std::array<double, 7>& frame_pose);
 
   /// Turns passive force control on or off, in IDLE.
