@@ -30,9 +30,24 @@ class WorkCoord;
 /// Several clients may share one robot: other programs, or a `lite` monitor
 /// beside the controlling program. A request is answered by the robot's reply
 /// that echoes its command number; replies to other commands are ignored.
-/// The robot's replies carry no request identity, so a reply to the same
-/// command requested by another client at about the same time cannot be told
-/// apart and may answer this client's request.
+///
+/// What the library cannot know: the wire carries no request identifier, so
+/// a reply is matched to a request by its command number alone. Hence:
+/// - a reply to the same command requested by another client at about the
+///   same time may answer this client's request;
+/// - even with one client, a reply that arrives after its attempt's time
+///   (2 s) can be taken by the next call of the same command: that call may
+///   then return the earlier request's result (another coordinate's pose, or
+///   success for a plan the robot refused);
+/// - a request whose attempts timed out may still be carried out by the
+///   robot later, once per attempt (up to three times).
+///
+/// A careful caller therefore treats a call that failed for lack of a reply
+/// as of unknown outcome: it reads the robot's state back (mode(),
+/// plan_info(), the name lists and poses of the peripheral classes) before it
+/// repeats the request, does not repeat a request that must not run twice
+/// without that check, and after such a failure confirms the result of the
+/// next call of the same command against that state.
 ///
 /// Constructing it reaches the robot over DDS: it joins the robot's domain,
 /// waits for the robot's real-time states, checks that the robot's services
@@ -197,7 +212,10 @@ class ZANTIC_UVO_API Robot {
   /// to rest (the switch goes on after that even while it still moves);
   /// switching IDLE to IDLE sends nothing. Once the robot has accepted the
   /// mode, resets the command count of the motion commands, so that the first
-  /// command streamed in the new mode, from any thread, is counted 1; then
+  /// command streamed in the new mode, from any thread, is counted 1 (unless
+  /// a Stream call of another thread was already past its mode check when
+  /// the count was reset: its command then takes count 1, and the first one
+  /// of the new mode count 2); then
   /// returns once the robot's real-time states report the new mode, so that
   /// the next command sees it. That last wait lasts at most 1 s (and one
   /// check of 1 ms) and ends at once when the robot is lost (connected()
@@ -224,11 +242,14 @@ class ZANTIC_UVO_API Robot {
   /// mode (number 12) and commands each joint above its upper limit to 0.18
   /// rad below it, each below its lower limit to 0.18 rad above it, at most
   /// 0.18 rad/s and 0.5 rad/s^2; then waits, checking every 500 ms, until the
-  /// arm has come to rest with every joint inside its limits. The wait lasts
-  /// at most the time of the commanded motion (the largest distance at 0.18
-  /// rad/s, plus 0.36 s to speed up and slow down) and 3 s more; an arm at
-  /// rest outside its limits is given all of it. The robot stays in mode 12
-  /// and must be rebooted.
+  /// arm has come to rest with every joint inside its limits. The wait's limit
+  /// is the time of the commanded motion (the largest distance at 0.18 rad/s,
+  /// plus 0.36 s to speed up and slow down, rounded up to the millisecond and
+  /// at most one hour) and 3 s more, counted from the command; since the
+  /// checks are 500 ms apart, the wait ends at the latest at the first check
+  /// at or after that limit, up to 0.5 s past it. An arm at rest outside its
+  /// limits is given all of it. The mode request before the wait takes up to
+  /// three attempts of 2 s. The robot stays in mode 12 and must be rebooted.
   /// @throws std::runtime_error  The robot's states do not hold one position
   ///         per joint, the mode request failed ("Failed to enter automatic
   ///         recovery mode"), during the wait the robot disconnected or
@@ -257,7 +278,11 @@ class ZANTIC_UVO_API Robot {
   /// thread's first call the library allocates nothing of its own (the DDS
   /// write underneath may). With `verbose`, while
   /// reached_timeliness_failure_limit() is true, each call logs a warning and
-  /// still sends. Streaming from a Scheduler task at 1 kHz (the whole program
+  /// still sends. When the robot dies, the calls go on returning normally,
+  /// their commands reaching no one, for about one second, until the
+  /// connection monitor declares the robot lost (connected() false); from
+  /// then on they throw "Robot is not operational: Unknown status".
+  /// Streaming from a Scheduler task at 1 kHz (the whole program
   /// is examples/joint_position_loop.cpp): build the Scheduler before
   /// SwitchMode, since building one in a process that already holds a Robot
   /// takes about 70 to 90 ms in which a robot in a real-time mode would get
@@ -377,9 +402,14 @@ class ZANTIC_UVO_API Robot {
 
   /// Asks the robot to clear its fault, then checks once a second whether
   /// the fault is gone.
+  ///
+  /// It returns true at the first check where fault() is false. fault() is
+  /// the robot's fault states alone: an engaged E-stop or a category-0 stop
+  /// is not a fault that this clears, so the call may return true while the
+  /// robot still cannot move; check operational() afterwards.
   /// @param timeout_sec  Seconds to wait at most; 0 returns after the request
   ///        without waiting.
-  /// @return Whether the fault had cleared at one of the checks.
+  /// @return Whether fault() was false at one of the checks.
   /// @throws std::runtime_error  The request failed.
   bool ClearFault(unsigned int timeout_sec);
 
