@@ -305,10 +305,11 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
   EXPECT_EQ(after.cmd_count(), before.cmd_count() + 1);
 }
 
-// Each stream operation in every control mode: sent, with the mode of its
+// Each motion operation in every control mode: sent, with the mode of its
 // row, in the modes it accepts; refused with the mode error, and nothing
-// sent, in every other one.
-TEST_F(MotionCommandsTest, StreamOperationsAcceptOnlyTheirModes) {
+// sent, in every other one (the real-time modes included for the send
+// operations).
+TEST_F(MotionCommandsTest, EachMotionOperationAcceptsOnlyItsModes) {
   struct Row {
     std::string operation;
     std::function<void()> call;
@@ -323,6 +324,14 @@ TEST_F(MotionCommandsTest, StreamOperationsAcceptOnlyTheirModes) {
       {"StreamCartesianMotionForce",
        [] { robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kAcceleration); },
        {sim::modes::kRtCartesianMotionForce}, sim::modes::kRtCartesianMotionForce},
+      {"SendJointPosition", [] { robot_->SendJointPosition(kPositions, kVelocities, kLimits, kLimits); },
+       {sim::modes::kNrtJointImpedance, sim::modes::kNrtJointPosition}, std::nullopt},
+      {"SendCartesianMotionForce",
+       [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0.1, 0.2, 0.3, 0.4); },
+       {sim::modes::kNrtCartesianMotionForce, sim::modes::kNrtSuperPrimitive}, std::nullopt},
+      {"SendMultiCartesianMotionForce",
+       [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {kPositions}); },
+       {sim::modes::kNrtSuperPrimitive}, sim::modes::kNrtSuperPrimitive},
   };
   const MotionCommands first = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
   int accepted_calls = 0;
