@@ -117,6 +117,20 @@ std::optional<DeviceParamReply> DeviceSet::Param(const std::string& device_name,
   return std::nullopt;
 }
 
+bool DeviceSet::SetParamSupported(const std::string& device_name, const std::string& param, bool supported) {
+  Device* device = Find(device_name);
+  if (device == nullptr) {
+    return false;
+  }
+  for (auto& [name, reply] : device->params) {
+    if (name == param) {
+      reply.supported = supported;
+      return true;
+    }
+  }
+  return false;
+}
+
 float DeviceSet::GripperParam(const std::string& param) const { return Param(kGripper, param)->floats.front(); }
 
 bool DeviceSet::Command(const std::string& name, const std::vector<DeviceCommandEntry>& entries) {

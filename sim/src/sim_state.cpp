@@ -77,14 +77,17 @@ bool SimState::SwitchMode(std::int32_t mode) {
 }
 
 bool SimState::RequestMode(std::int32_t mode, Clock::time_point now) {
-  if (mode_start_delay <= std::chrono::milliseconds(0) || mode == modes::kIdle) {
+  const std::chrono::milliseconds delay = mode == modes::kIdle ? idle_switch_delay : mode_start_delay;
+  if (delay <= std::chrono::milliseconds(0)) {
     return SwitchMode(mode);
   }
   if (mode < modes::kIdle || mode > modes::kAutoRecovery) {
     return false;
   }
-  SwitchMode(modes::kIdle);
-  pending_mode_ = PendingMode{static_cast<std::int16_t>(mode), now + mode_start_delay};
+  if (mode != modes::kIdle) {
+    SwitchMode(modes::kIdle);
+  }
+  pending_mode_ = PendingMode{static_cast<std::int16_t>(mode), now + delay};
   return true;
 }
 

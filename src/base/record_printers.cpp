@@ -1,5 +1,6 @@
 #include <ctime>
 #include <iomanip>
+#include <locale>
 #include <ostream>
 #include <span>
 #include <sstream>
@@ -83,7 +84,12 @@ std::string LocalDateTime(std::chrono::sys_time<std::chrono::nanoseconds> time) 
 // last space is dropped by `str()`.
 class SpacedItems {
  public:
-  SpacedItems() { out_ << std::fixed << std::setprecision(3); }
+  // The classic locale: a program's decimal-comma locale would otherwise
+  // write 1000.5 as "1.000,500".
+  SpacedItems() {
+    out_.imbue(std::locale::classic());
+    out_ << std::fixed << std::setprecision(3);
+  }
 
   template <typename Range>
   SpacedItems& Add(const Range& items) {

@@ -198,6 +198,8 @@ std::pair<bool, std::vector<double>> Model::Impl::reachable(const std::array<dou
                                                             bool flag) const {
   constexpr const char* kScope = "Model::reachable";
   RequireSize(seed_positions, static_cast<int>(access_.robot->info().DoF), "seed_positions", kScope);
+  uvo_impl::RequireFiniteAsFloat(pose, kScope, "pose");
+  uvo_impl::RequireFiniteAsFloat(seed_positions, kScope, "seed_positions");
   std::pair<bool, std::vector<double>> result{false, {}};
   RequireReply(access_.client->operations_rpc.RequestReachable(pose, seed_positions, flag, result), kScope);
   return result;

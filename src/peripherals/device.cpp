@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <variant>
 
 #include "client/robot_service_commands.hpp"
 #include "peripherals/device_command.hpp"
@@ -85,6 +86,9 @@ void Device::Command(const std::string& name, const std::map<std::string, Device
   pimpl_->RequireDevice(name, kScope);
   for (const auto& [key, value] : commands) {
     uvo_impl::RequireNoZeroByte(key, kScope, "commands");
+    if (const double* real = std::get_if<double>(&value)) {
+      uvo_impl::RequireFiniteAsFloat(*real, kScope, "commands");
+    }
   }
   const auto lists = uvo_impl::EncodeDeviceCommand(commands);
   if (!lists) {

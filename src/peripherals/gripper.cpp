@@ -21,13 +21,6 @@ const std::string kWidthKey = "targetWidth";
 const std::string kVelocityKey = "targetVel";
 const std::string kForceKey = "targetForce";
 
-void RequireInRange(double value, double lo, double hi, std::string_view parameter, std::string_view scope) {
-  if (!uvo_impl::WithinRange(value, lo, hi)) {
-    throw std::invalid_argument(
-        Tagged(scope, std::string("Input parameter [").append(parameter).append("] is outside the valid range")));
-  }
-}
-
 }  // namespace
 
 // The gripper's own Device, the enabled gripper and its limits, guarded by a
@@ -44,6 +37,16 @@ class ZANTIC_UVO_HIDDEN Gripper::Impl {
   void RequireEnabled(std::string_view scope) const {
     if (enabled_gripper.empty()) {
       throw std::logic_error(Tagged(scope, "No gripper enabled"));
+    }
+  }
+
+  // Throws the range error of `parameter` unless `value` lies within [lo, hi]
+  // of limits that the last Enable read, all of them: a partly read gripper
+  // has no range to trust (an unread minimum stays 0).
+  void RequireInRange(double value, double lo, double hi, std::string_view parameter, std::string_view scope) const {
+    if (!limits_read || !uvo_impl::WithinRange(value, lo, hi)) {
+      throw std::invalid_argument(
+          Tagged(scope, std::string("Input parameter [").append(parameter).append("] is outside the valid range")));
     }
   }
 
@@ -65,6 +68,8 @@ class ZANTIC_UVO_HIDDEN Gripper::Impl {
   Device device;
   std::string enabled_gripper;
   GripperParams params;
+  // Whether the last Enable read every limit into `params`.
+  bool limits_read = false;
   mutable std::recursive_mutex mutex;
 };
 
@@ -96,7 +101,8 @@ void Gripper::Enable(const std::string& name) {
     throw std::runtime_error(Tagged(kScope, "Failed to fetch gripper parameters"));
   }
   pimpl_->params.name = name;
-  if (!uvo_impl::ReadGripperLimits(device_params, pimpl_->params)) {
+  pimpl_->limits_read = uvo_impl::ReadGripperLimits(device_params, pimpl_->params);
+  if (!pimpl_->limits_read) {
     throw std::runtime_error(Tagged(kScope, "Failed to parse gripper parameters"));
   }
 }
@@ -115,6 +121,7 @@ void Gripper::Disable() {
   }
   pimpl_->enabled_gripper.clear();
   pimpl_->params = GripperParams{};
+  pimpl_->limits_read = false;
 }
 
 void Gripper::Init() {
@@ -129,7 +136,7 @@ void Gripper::Grasp(double force) {
   const std::lock_guard lock(pimpl_->mutex);
   pimpl_->RequireEnabled(kScope);
   const GripperParams& p = pimpl_->params;
-  RequireInRange(force, p.min_force, p.max_force, "force", kScope);
+  pimpl_->RequireInRange(force, p.min_force, p.max_force, "force", kScope);
   pimpl_->Send({{kForceKey, uvo_impl::InsideRange(force, p.min_force, p.max_force)}}, kScope);
 }
 
@@ -138,9 +145,9 @@ void Gripper::Move(double width, double velocity, double force_limit) {
   const std::lock_guard lock(pimpl_->mutex);
   pimpl_->RequireEnabled(kScope);
   const GripperParams& p = pimpl_->params;
-  RequireInRange(width, p.min_width, p.max_width, "width", kScope);
-  RequireInRange(velocity, p.min_vel, p.max_vel, "velocity", kScope);
-  RequireInRange(force_limit, p.min_force, p.max_force, "force_limit", kScope);
+  pimpl_->RequireInRange(width, p.min_width, p.max_width, "width", kScope);
+  pimpl_->RequireInRange(velocity, p.min_vel, p.max_vel, "velocity", kScope);
+  pimpl_->RequireInRange(force_limit, p.min_force, p.max_force, "force_limit", kScope);
   pimpl_->Send({{kWidthKey, uvo_impl::InsideRange(width, p.min_width, p.max_width)},
                 {kVelocityKey, uvo_impl::InsideRange(velocity, p.min_vel, p.max_vel)},
                 {kForceKey, uvo_impl::InsideRange(force_limit, p.min_force, p.max_force)}},

@@ -11,6 +11,7 @@
 #include "peripherals/robot_access.hpp"
 #include "peripherals/robot_name_list.hpp"
 #include "peripherals/tool_names.hpp"
+#include "robot/argument_checks.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -19,6 +20,18 @@ namespace zantic::uvo {
 using uvo_impl::RequireIdle;
 using uvo_impl::Tagged;
 namespace robot_command = uvo_impl::robot_command;
+
+namespace {
+
+// Every value of `params` finite as the 32-bit float it is sent as.
+void RequireFiniteParams(const ToolParams& params, std::string_view scope) {
+  uvo_impl::RequireFiniteAsFloat(params.mass, scope, "params");
+  uvo_impl::RequireFiniteAsFloat(params.center_of_mass, scope, "params");
+  uvo_impl::RequireFiniteAsFloat(params.inertia, scope, "params");
+  uvo_impl::RequireFiniteAsFloat(params.tcp_location, scope, "params");
+}
+
+}  // namespace
 
 class ZANTIC_UVO_HIDDEN Tool::Impl : public uvo_impl::RobotAccess {
  public:
@@ -64,12 +77,14 @@ ToolParams Tool::params(const std::string& name) const {
 
 void Tool::Add(const std::string& name, const ToolParams& params) {
   RequireIdle(*pimpl_->robot, "Tool::Add");
+  RequireFiniteParams(params, "Tool::Add");
   pimpl_->tools.RequireAbsent(name, "Tool::Add");
   pimpl_->Send(robot_command::kAddTool, name, params, "Tool::Add");
 }
 
 void Tool::Update(const std::string& name, const ToolParams& params) {
   RequireIdle(*pimpl_->robot, "Tool::Update");
+  RequireFiniteParams(params, "Tool::Update");
   pimpl_->tools.RequireExisting(name, "Tool::Update");
   pimpl_->Send(robot_command::kUpdateTool, name, params, "Tool::Update");
 }

@@ -59,12 +59,14 @@ std::array<double, 7> WorkCoord::pose(const std::string& name) const {
 
 void WorkCoord::Add(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Add");
+  uvo_impl::RequireFiniteAsFloat(pose, "WorkCoord::Add", "pose");
   pimpl_->coords.RequireAbsent(name, "WorkCoord::Add");
   pimpl_->Send(robot_command::kAddWorkCoord, name, PoseFloats(pose), "WorkCoord::Add");
 }
 
 void WorkCoord::Update(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Update");
+  uvo_impl::RequireFiniteAsFloat(pose, "WorkCoord::Update", "pose");
   pimpl_->coords.RequireExisting(name, "WorkCoord::Update");
   pimpl_->Send(robot_command::kUpdateWorkCoord, name, PoseFloats(pose), "WorkCoord::Update");
 }

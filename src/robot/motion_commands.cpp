@@ -2,7 +2,9 @@
 // run in the user's control loop: when they succeed they allocate nothing of
 // their own (after a thread's first call), log nothing but the timeliness
 // warning and throw nothing.
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -77,6 +79,26 @@ bool LimitsExceedZero(double max_linear_vel, double max_angular_vel, double max_
          uvo_impl::ExceedsZero(max_linear_acc) && uvo_impl::ExceedsZero(max_angular_acc);
 }
 
+// The arguments of a Cartesian target, each finite as a float.
+void RequireFiniteTarget(std::string_view scope, const std::array<double, 7>& pose, const std::array<double, 6>& wrench,
+                         const std::array<double, 6>& velocity) {
+  uvo_impl::RequireFiniteAsFloat(pose, scope, "pose");
+  uvo_impl::RequireFiniteAsFloat(wrench, scope, "wrench");
+  uvo_impl::RequireFiniteAsFloat(velocity, scope, "velocity");
+}
+
+// Every value of a waypoint finite as a float, or the "cart_cmds" error.
+void RequireFiniteWaypoint(const NrtCartesianCmd& waypoint) {
+  constexpr std::string_view kName = "cart_cmds";
+  const std::array<double, 5> numbers{waypoint.max_linear_vel, waypoint.max_angular_vel, waypoint.max_linear_acc,
+                                      waypoint.max_angular_acc, waypoint.duration};
+  for (const std::span<const double> values :
+       {std::span<const double>(waypoint.pose), std::span<const double>(waypoint.wrench),
+        std::span<const double>(waypoint.velocity), std::span<const double>(numbers)}) {
+    uvo_impl::RequireFiniteAsFloat(values, kSendMultiCartesianMotionForce, kName);
+  }
+}
+
 constexpr std::string_view kLimitsMessage =
     "Input parameters [max_linear_vel, max_angular_vel, max_linear_acc, max_angular_acc] must be greater than 0";
 
@@ -101,6 +123,7 @@ void Robot::StreamJointTorque(const std::vector<double>& torques, bool option_1,
   RequireMotionAllowed(impl, kStreamJointTorque, {kRtJointTorque});
   WarnWhenUntimely(impl, kStreamJointTorque);
   uvo_impl::RequireDoFSize(torques.size(), impl.info().DoF, kStreamJointTorque, "torques");
+  uvo_impl::RequireFiniteAsFloat(torques, kStreamJointTorque, "torques");
   if (!uvo_impl::Within(friction_comp_scale, 0.0, kMaxFrictionCompScale)) {
     throw std::invalid_argument(
         Tagged(kStreamJointTorque, "Input parameter [friction_comp_scale] is outside the valid range"));
@@ -123,6 +146,9 @@ void Robot::StreamJointPosition(const std::vector<double>& positions, const std:
   uvo_impl::RequireDoFSize(positions.size(), dof, kStreamJointPosition, "positions");
   uvo_impl::RequireDoFSize(velocities.size(), dof, kStreamJointPosition, "velocities");
   uvo_impl::RequireDoFSize(accelerations.size(), dof, kStreamJointPosition, "accelerations");
+  uvo_impl::RequireFiniteAsFloat(positions, kStreamJointPosition, "positions");
+  uvo_impl::RequireFiniteAsFloat(velocities, kStreamJointPosition, "velocities");
+  uvo_impl::RequireFiniteAsFloat(accelerations, kStreamJointPosition, "accelerations");
   JointCmd& cmd = ReusedJointCmd();
   uvo_impl::AssignFloats(cmd.positions(), positions);
   uvo_impl::AssignFloats(cmd.velocities(), velocities);
@@ -137,6 +163,8 @@ void Robot::StreamCartesianMotionForce(const std::array<double, 7>& pose, const 
   const Impl& impl = *pimpl_;
   RequireMotionAllowed(impl, kStreamCartesianMotionForce, {kRtCartesian});
   WarnWhenUntimely(impl, kStreamCartesianMotionForce);
+  RequireFiniteTarget(kStreamCartesianMotionForce, pose, wrench, velocity);
+  uvo_impl::RequireFiniteAsFloat(acceleration, kStreamCartesianMotionForce, "acceleration");
   CartesianCmd cmd;
   uvo_impl::AssignFloats(cmd.pose(), pose);
   uvo_impl::AssignFloats(cmd.wrench(), wrench);
@@ -158,6 +186,10 @@ void Robot::SendJointPosition(const std::vector<double>& positions, const std::v
     throw std::invalid_argument(
         Tagged(kSendJointPosition, "Input parameters [max_vel] and [max_acc] must be greater than 0"));
   }
+  uvo_impl::RequireFiniteAsFloat(positions, kSendJointPosition, "positions");
+  uvo_impl::RequireFiniteAsFloat(velocities, kSendJointPosition, "velocities");
+  uvo_impl::RequireFiniteAsFloat(max_vel, kSendJointPosition, "max_vel");
+  uvo_impl::RequireFiniteAsFloat(max_acc, kSendJointPosition, "max_acc");
   JointCmd& cmd = ReusedJointCmd();
   uvo_impl::AssignFloats(cmd.positions(), positions);
   uvo_impl::AssignFloats(cmd.velocities(), velocities);
@@ -174,6 +206,11 @@ void Robot::SendCartesianMotionForce(const std::array<double, 7>& pose, const st
   if (!LimitsExceedZero(max_linear_vel, max_angular_vel, max_linear_acc, max_angular_acc)) {
     throw std::invalid_argument(Tagged(kSendCartesianMotionForce, kLimitsMessage));
   }
+  RequireFiniteTarget(kSendCartesianMotionForce, pose, wrench, velocity);
+  uvo_impl::RequireFiniteAsFloat(max_linear_vel, kSendCartesianMotionForce, "max_linear_vel");
+  uvo_impl::RequireFiniteAsFloat(max_angular_vel, kSendCartesianMotionForce, "max_angular_vel");
+  uvo_impl::RequireFiniteAsFloat(max_linear_acc, kSendCartesianMotionForce, "max_linear_acc");
+  uvo_impl::RequireFiniteAsFloat(max_angular_acc, kSendCartesianMotionForce, "max_angular_acc");
   CartesianCmd cmd;
   uvo_impl::AssignFloats(cmd.pose(), pose);
   uvo_impl::AssignFloats(cmd.wrench(), wrench);
@@ -217,6 +254,10 @@ void Robot::SendMultiCartesianMotionForce(const std::vector<NrtCartesianCmd>& ca
       throw std::invalid_argument(
           Tagged(kSendMultiCartesianMotionForce, "Input parameter [duration] cannot be negative"));
     }
+    RequireFiniteWaypoint(waypoint);
+  }
+  for (const std::vector<double>& positions : joint_pos) {
+    uvo_impl::RequireFiniteAsFloat(positions, kSendMultiCartesianMotionForce, "joint_pos");
   }
   std::vector<CartesianCmd> waypoints;
   waypoints.reserve(cart_cmds.size());

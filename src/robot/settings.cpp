@@ -200,6 +200,7 @@ void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<
     return i < unbounded ? std::numeric_limits<double>::infinity() : K_q_nom[i - unbounded];
   };
   RequireImpedance(kScope, {K_q, "K_q", bound}, {damping, "Z_q"});
+  uvo_impl::RequireFiniteAsFloat(K_q, kScope, "K_q");
   Send(impl, kScope, command::kSetJointImpedance, {}, Joined(K_q, damping));
 }
 
@@ -211,6 +212,7 @@ void Robot::SetMaxContactWrench(const std::array<double, 6>& max_wrench) {
       throw std::invalid_argument(Tagged(kScope, "Input parameter [max_wrench] contains negative value"));
     }
   }
+  uvo_impl::RequireFiniteAsFloat(max_wrench, kScope, "max_wrench");
   Send(*pimpl_, kScope, command::kSetMaxContactWrench, {}, Floats(max_wrench));
 }
 
@@ -304,6 +306,7 @@ void Robot::SetForceControlFrame(CoordType root_coord, const std::array<double, 
     default:
       throw std::invalid_argument(Tagged(kScope, "Input parameter [root_coord] is invalid"));
   }
+  uvo_impl::RequireFiniteAsFloat(frame_pose, kScope, "frame_pose");
   Send(*pimpl_, kScope, command::kSetForceControlFrame, {}, Floats(frame_pose), {frame});
 }
 

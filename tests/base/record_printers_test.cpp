@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "comma_locale.hpp"
 #include "zantic/uvo/data.hpp"
 
 namespace zantic::uvo {
@@ -329,6 +330,20 @@ TEST(PositionTextTest, CoordWritesEveryReferenceValue) {
   EXPECT_EQ(coord.str(),
             "0.100 0.200 0.300 0.000 0.000 90.000 WORLD WORLD ORIGIN "
             "1.000 2.000 3.000 4.000 5.000 6.000 7.000 8.000 9.000 10.000 11.000 12.000 13.000");
+}
+
+// A program that set a decimal-comma locale still gets the positions with a
+// decimal point and without thousands separators.
+TEST(PositionTextTest, NumbersAreWrittenInTheCLocaleWhateverTheGlobalLocale) {
+  const zantic::test::CommaDecimalLocales locales;
+  const JPos jpos{{1000.5, -20.5, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, -6}};
+  EXPECT_EQ(jpos.str(), "1000.500 -20.500 3.000 4.000 5.000 6.000 7.000 1.000 2.000 3.000 4.000 5.000 -6.000");
+  Coord coord;
+  coord.position = {0.1, 1234.5, 0.3};
+  coord.ref_frame = {"WORLD", "WORLD ORIGIN"};
+  EXPECT_EQ(coord.str(),
+            "0.100 1234.500 0.300 0.000 0.000 0.000 WORLD WORLD ORIGIN "
+            "0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000");
 }
 
 }  // namespace

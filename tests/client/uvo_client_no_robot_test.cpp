@@ -41,7 +41,11 @@ TEST(UVOClientWithoutRobot, ConnectFailsQuotingTheSerialNumberAndOnlyAVerboseCli
                   "[zantic::uvo::Robot] Failed to connect to [" + std::string(c.serial_number) + kWhatToCheck);
         EXPECT_TRUE(zantic::test::IsConnectionFailure(error)) << "the tests' fixtures would not construct again";
       }
-      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "ten checks 200 ms apart";
+      // Ten checks 200 ms apart: at least 2 s, and far less than the 8 s
+      // that would mean a search several times too patient.
+      const auto waited = std::chrono::steady_clock::now() - start;
+      EXPECT_GE(waited, std::chrono::seconds(2)) << "ten checks 200 ms apart";
+      EXPECT_LT(waited, std::chrono::seconds(8)) << "ten checks 200 ms apart";
       EXPECT_FALSE(client.connected.load());
       EXPECT_EQ(searching.count(), c.verbose ? 1U : 0U);
     }

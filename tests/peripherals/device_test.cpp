@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -71,6 +72,21 @@ TEST_F(DeviceAgainstSim, ANameOrKeyWithAZeroByteIsRefusedUnsent) {
   for (const auto& [operation, parameter, call] : operations) {
     EXPECT_EQ(MessageOf<std::invalid_argument>(call),
               "[zantic::uvo::Device::" + operation + "] Input parameter [" + parameter + "] contains a zero byte");
+  }
+  EXPECT_EQ(TotalRequests(), before);
+}
+
+// 1e300 would reach the device as an infinite 32-bit real.
+TEST_F(DeviceAgainstSim, ACommandValueThatIsNoFinite32BitRealIsRefusedUnsent) {
+  Device device(*robot_);
+  const std::uint64_t before = TotalRequests();
+  for (const double value :
+       {1e300, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] {
+                device.Command("SimGripper", {{"isInit", true}, {"targetWidth", value}});
+              }),
+              "[zantic::uvo::Device::Command] Input parameter [commands] contains value outside the valid range")
+        << value;
   }
   EXPECT_EQ(TotalRequests(), before);
 }

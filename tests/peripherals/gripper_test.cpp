@@ -33,6 +33,7 @@ class GripperAgainstSim : public test::SimRobotSuite {
       for (const std::string& name : state.devices.Names()) {
         state.devices.SetEnabled(name, false);
       }
+      state.devices.SetParamSupported(kName, "minForce", true);
     });
   }
 
@@ -198,6 +199,32 @@ TEST_F(GripperAgainstSim, ADeviceWithoutGripperLimitsStaysEnabledUntilDisabled) 
   EXPECT_EQ(TotalRequests(), before);
   gripper.Disable();
   EXPECT_FALSE(SimEnabled(kName));
+}
+
+TEST_F(GripperAgainstSim, AGripperWhoseLimitsWereReadInPartIsSentNothing) {
+  sim_->WithState([](sim::SimState& state) { state.devices.SetParamSupported(kName, "minForce", false); });
+  Gripper gripper(*robot_);
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { gripper.Enable(kName); }),
+            "[zantic::uvo::Gripper::Enable] Failed to parse gripper parameters");
+  const GripperParams params = gripper.params();
+  EXPECT_FLOAT_EQ(params.max_width, 0.1F);
+  EXPECT_FLOAT_EQ(params.max_force, 80.0F);
+  EXPECT_EQ(params.min_force, 0.0) << "not read";
+
+  // 0 lies within the force limits as far as they were read, but the
+  // gripper's minimum is 5.
+  const std::uint64_t before = TotalRequests();
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { gripper.Grasp(0); }),
+            "[zantic::uvo::Gripper::Grasp] Input parameter [force] is outside the valid range");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { gripper.Move(0.05, 0.1, 20.0); }),
+            "[zantic::uvo::Gripper::Move] Input parameter [width] is outside the valid range");
+  EXPECT_EQ(TotalRequests(), before);
+
+  gripper.Disable();
+  sim_->WithState([](sim::SimState& state) { state.devices.SetParamSupported(kName, "minForce", true); });
+  gripper.Enable(kName);
+  gripper.Grasp(42.5);
+  EXPECT_EQ(LastRequest(robot_command::kDeviceCommand).floats, (std::vector<float>{42.5F}));
 }
 
 TEST_F(GripperAgainstSim, FailedRequestsAreToldInTermsOfTheGripper) {

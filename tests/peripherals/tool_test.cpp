@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -133,6 +134,19 @@ TEST_F(ToolTest, ANameWithAZeroByteIsRefusedAfterTheModeAndBeforeAnyRequest) {
   EnterMode(sim::modes::kNrtPlanExecution);
   EXPECT_EQ(MessageOf<std::logic_error>([&] { tool_.Add(name, Gripper()); }),
             "[zantic::uvo::Tool::Add] Robot is not in IDLE mode");
+  EXPECT_TRUE(ReceivedCommands().empty());
+}
+
+// 1e300 would reach the robot as an infinite 32-bit real.
+TEST_F(ToolTest, AValueThatIsNoFinite32BitRealIsRefusedBeforeAnyRequest) {
+  ToolParams heavy = Gripper();
+  heavy.mass = 1e300;
+  ToolParams lost_tcp = Gripper();
+  lost_tcp.tcp_location[3] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { tool_.Add("heavy", heavy); }),
+            "[zantic::uvo::Tool::Add] Input parameter [params] contains value outside the valid range");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { tool_.Update("Flange", lost_tcp); }),
+            "[zantic::uvo::Tool::Update] Input parameter [params] contains value outside the valid range");
   EXPECT_TRUE(ReceivedCommands().empty());
 }
 

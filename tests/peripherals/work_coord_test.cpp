@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +130,19 @@ TEST_F(WorkCoordTest, ANameWithAZeroByteIsRefusedAfterTheModeAndBeforeAnyRequest
   EnterMode(sim::modes::kNrtJointPosition);
   EXPECT_EQ(MessageOf<std::logic_error>([&] { coords_.Remove(name); }),
             "[zantic::uvo::WorkCoord::Remove] Robot is not in IDLE mode");
+  EXPECT_TRUE(ReceivedCommands().empty());
+}
+
+// 1e39 would reach the robot as an infinite 32-bit real.
+TEST_F(WorkCoordTest, APoseThatIsNoFinite32BitRealIsRefusedBeforeAnyRequest) {
+  std::array<double, 7> far = kPose;
+  far[0] = 1e39;
+  std::array<double, 7> no_orientation = kPose;
+  no_orientation[4] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { coords_.Add("far", far); }),
+            "[zantic::uvo::WorkCoord::Add] Input parameter [pose] contains value outside the valid range");
+  EXPECT_EQ(MessageOf<std::invalid_argument>([&] { coords_.Update("table", no_orientation); }),
+            "[zantic::uvo::WorkCoord::Update] Input parameter [pose] contains value outside the valid range");
   EXPECT_TRUE(ReceivedCommands().empty());
 }
 

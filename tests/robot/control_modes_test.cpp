@@ -27,7 +27,10 @@ constexpr std::uint16_t kSwitchModeCmd = 7;
 class ControlModes : public test::SimRobotSuite {
  protected:
   void TearDown() override {
-    sim_->WithState([](sim::SimState& state) { state.mode_start_delay = 0ms; });
+    sim_->WithState([](sim::SimState& state) {
+      state.mode_start_delay = 0ms;
+      state.idle_switch_delay = 0ms;
+    });
     SimRobotSuite::TearDown();
   }
 
@@ -224,11 +227,38 @@ TEST_F(ControlModes, FailedRequestsNameTheModeThatWasNotReached) {
             "[zantic::uvo::Robot::SwitchMode] Failed to switch control mode to IDLE");
 }
 
-TEST_F(ControlModes, StopSwitchesToIdleButSendsNothingInAFault) {
-  EnterMode(sim::modes::kNrtJointPosition);
-  const std::size_t before = Requests(kSwitchModeCmd).size();
-  robot_->Stop();
-  EXPECT_EQ(ModesRequestedSince(before), std::vector<std::int32_t>{1});
+// Stop returns once the robot reports IDLE and the arm is at rest: an arm
+// that slows down over a few hundred milliseconds shows the wait for rest, a
+// robot that reports IDLE late the wait for the report.
+TEST_F(ControlModes, StopReturnsInIdleWithTheArmAtRestButSendsNothingInAFault) {
+  const struct {
+    const char* name;
+    bool moving;
+    std::chrono::milliseconds idle_switch_delay;
+  } rows[] = {{"moving arm", true, 0ms}, {"IDLE reported late", false, 300ms}};
+  for (const auto& row : rows) {
+    ASSERT_TRUE(WaitUntil([] { return robot_->stopped(); })) << row.name;
+    EnterMode(sim::modes::kNrtJointPosition);
+    if (row.moving) {
+      const RobotInfo info = robot_->info();
+      std::vector<double> target = robot_->states().q;
+      for (std::size_t joint = 0; joint < target.size(); ++joint) {
+        const double middle = 0.5 * (info.q_min[joint] + info.q_max[joint]);
+        target[joint] += target[joint] < middle ? 1.0 : -1.0;
+      }
+      const std::vector<double> zeros(target.size(), 0.0);
+      const std::vector<double> limits(target.size(), 0.2);
+      robot_->SendJointPosition(target, zeros, limits, limits);
+      ASSERT_TRUE(WaitUntil([] { return !robot_->stopped(); })) << row.name;
+    }
+    sim_->WithState([&](sim::SimState& state) { state.idle_switch_delay = row.idle_switch_delay; });
+    const std::size_t before = Requests(kSwitchModeCmd).size();
+    robot_->Stop();
+    EXPECT_EQ(robot_->mode(), Mode::IDLE) << row.name;
+    EXPECT_TRUE(robot_->stopped()) << row.name;
+    EXPECT_EQ(ModesRequestedSince(before), std::vector<std::int32_t>{1}) << row.name;
+    sim_->WithState([](sim::SimState& state) { state.idle_switch_delay = 0ms; });
+  }
 
   EnterMode(sim::modes::kNrtJointPosition);
   sim::StatusWords fault;

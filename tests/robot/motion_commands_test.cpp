@@ -198,6 +198,15 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
   one_nan[6] = kNaN;
   NrtCartesianCmd no_speed = Waypoint(0.4, 1.0);
   no_speed.max_linear_vel = 0.0;
+  // Values that no bound of their own refuses, but that are no finite 32-bit
+  // real: 1e300 and 1e39 would arrive as infinity.
+  std::vector<double> one_huge = kPositions;
+  one_huge[2] = 1e300;
+  std::vector<double> one_beyond_float = kLimits;
+  one_beyond_float[0] = 1e39;
+  std::array<double, 7> nan_pose = kPose;
+  nan_pose[3] = kNaN;
+  NrtCartesianCmd endless = Waypoint(0.5, std::numeric_limits<double>::infinity());
   const auto& invalid = typeid(std::invalid_argument);
   const Row rows[] = {
       {2, [] { robot_->StreamJointTorque(kPositions, false, false, 100.5); }, invalid,
@@ -210,6 +219,28 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
        stream_torque + "Size of input vector [torques] does not match robot DoF"},
       {5, [] { robot_->StreamJointTorque(kPositions, false, false, 0.0); }, typeid(std::logic_error),
        stream_torque + "Robot is not in an applicable control mode"},
+      {2, [one_huge] { robot_->StreamJointTorque(one_huge, false, false, 0.0); }, invalid,
+       stream_torque + "Input parameter [torques] contains value outside the valid range"},
+      {5, [one_huge] { robot_->StreamJointPosition(kPositions, kVelocities, one_huge); }, invalid,
+       "[zantic::uvo::Robot::StreamJointPosition] Input parameter [accelerations] contains value outside the valid "
+       "range"},
+      {9, [nan_pose] { robot_->StreamCartesianMotionForce(nan_pose, kWrench, kTwist, kAcceleration); }, invalid,
+       "[zantic::uvo::Robot::StreamCartesianMotionForce] Input parameter [pose] contains value outside the valid "
+       "range"},
+      {6, [one_beyond_float] { robot_->SendJointPosition(kPositions, kVelocities, one_beyond_float, kLimits); },
+       invalid, send_joint + "Input parameter [max_vel] contains value outside the valid range"},
+      {10, [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 1e300, 0.2, 0.3, 0.4); }, invalid,
+       send_cartesian + "Input parameter [max_linear_vel] contains value outside the valid range"},
+      {11,
+       [endless] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), endless}, {kPositions, kPositions});
+       },
+       invalid, multi + "Input parameter [cart_cmds] contains value outside the valid range"},
+      {11,
+       [one_huge] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, 1.0)}, {kPositions, one_huge});
+       },
+       invalid, multi + "Input parameter [joint_pos] contains value outside the valid range"},
       {3, [] { robot_->StreamJointPosition(kPositions, {}, kAccelerations); }, invalid,
        "[zantic::uvo::Robot::StreamJointPosition] Size of input vector [velocities] does not match robot DoF"},
       {9, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); }, typeid(std::logic_error),
@@ -274,10 +305,11 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
   EXPECT_EQ(after.cmd_count(), before.cmd_count() + 1);
 }
 
-// Each stream operation in every control mode: sent, with the mode of its
+// Each motion operation in every control mode: sent, with the mode of its
 // row, in the modes it accepts; refused with the mode error, and nothing
-// sent, in every other one.
-TEST_F(MotionCommandsTest, StreamOperationsAcceptOnlyTheirModes) {
+// sent, in every other one (the real-time modes included for the send
+// operations).
+TEST_F(MotionCommandsTest, EachMotionOperationAcceptsOnlyItsModes) {
   struct Row {
     std::string operation;
     std::function<void()> call;
@@ -292,6 +324,14 @@ TEST_F(MotionCommandsTest, StreamOperationsAcceptOnlyTheirModes) {
       {"StreamCartesianMotionForce",
        [] { robot_->StreamCartesianMotionForce(kPose, kWrench, kTwist, kAcceleration); },
        {sim::modes::kRtCartesianMotionForce}, sim::modes::kRtCartesianMotionForce},
+      {"SendJointPosition", [] { robot_->SendJointPosition(kPositions, kVelocities, kLimits, kLimits); },
+       {sim::modes::kNrtJointImpedance, sim::modes::kNrtJointPosition}, std::nullopt},
+      {"SendCartesianMotionForce",
+       [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0.1, 0.2, 0.3, 0.4); },
+       {sim::modes::kNrtCartesianMotionForce, sim::modes::kNrtSuperPrimitive}, std::nullopt},
+      {"SendMultiCartesianMotionForce",
+       [] { robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0)}, {kPositions}); },
+       {sim::modes::kNrtSuperPrimitive}, sim::modes::kNrtSuperPrimitive},
   };
   const MotionCommands first = Sent(5, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
   int accepted_calls = 0;

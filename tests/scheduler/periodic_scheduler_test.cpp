@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "eventually.hpp"
 
@@ -230,8 +231,10 @@ TEST(PeriodicSchedulerTimer, AddTaskRightAfterStopDoesNotRaceTheLastTick) {
 // construction and Start only lets its ticks through, so the first release
 // may come at once; each later one waits for a deadline a millisecond after
 // the one before, the second's at or after Start. The n-th release of a 1 ms
-// task thus comes at least n - 2 ms after Start.
-TEST(PeriodicSchedulerTimer, ReleasesOfAOneMillisecondTaskAreAMillisecondApartAtLeast) {
+// task thus comes at least n - 2 ms after Start. Over two seconds the task is
+// released about 2000 times; asking for a quarter of that leaves a busy
+// machine a wide margin and still catches a timer at a tenth of its rate.
+TEST(PeriodicSchedulerTimer, ReleasesOfAOneMillisecondTaskAreAMillisecondApartAtLeastAndKeepTheRate) {
   constexpr int kReleases = 50;
   std::atomic<int> calls{0};
   std::atomic<std::chrono::steady_clock::time_point> last_call{};
@@ -249,8 +252,12 @@ TEST(PeriodicSchedulerTimer, ReleasesOfAOneMillisecondTaskAreAMillisecondApartAt
   const auto start = std::chrono::steady_clock::now();
   periodic.Start();
   ASSERT_TRUE(Eventually([&] { return calls >= kReleases; }));
+  std::this_thread::sleep_until(start + std::chrono::seconds(2));
+  const int released = calls;
+  const auto elapsed = std::chrono::steady_clock::now() - start;
   periodic.Stop();
   EXPECT_GE(last_call.load() - start, std::chrono::milliseconds(kReleases - 2));
+  EXPECT_GE(released, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 4);
 }
 
 // A started scheduler goes without Stop: the timer is joined first, so no

@@ -120,7 +120,7 @@ TEST_F(SimRobotServiceTest, ModeSwitchesAreReflectedAndBadModesRefused) {
   }
 }
 
-TEST_F(SimRobotServiceTest, ADelayedModeStartsAfterAWhileInIdle) {
+TEST_F(SimRobotServiceTest, ADelayedModeStartsAfterAWhileInIdleAndADelayedIdleAfterAWhileInTheMode) {
   state_.mode_start_delay = 100ms;
   ASSERT_TRUE(Ask(MakeRequest(7, {5})).success());
   EXPECT_EQ(state_.mode(), modes::kIdle);
@@ -134,6 +134,17 @@ TEST_F(SimRobotServiceTest, ADelayedModeStartsAfterAWhileInIdle) {
   state_.Step(start_ + 400ms);
   EXPECT_EQ(state_.mode(), modes::kIdle);
   EXPECT_FALSE(Ask(MakeRequest(7, {13}), 400ms).success());
+
+  // A robot that reports IDLE late keeps its mode for a while.
+  state_.idle_switch_delay = 50ms;
+  ASSERT_TRUE(Ask(MakeRequest(7, {6}), 500ms).success());
+  state_.Step(start_ + 600ms);
+  EXPECT_EQ(state_.mode(), 6);
+  ASSERT_TRUE(Ask(MakeRequest(7, {1}), 600ms).success());
+  state_.Step(start_ + 649ms);
+  EXPECT_EQ(state_.mode(), 6);
+  state_.Step(start_ + 650ms);
+  EXPECT_EQ(state_.mode(), modes::kIdle);
 }
 
 TEST_F(SimRobotServiceTest, PlansNeedPlanModeAndKeepTheRobotBusyForAWhile) {

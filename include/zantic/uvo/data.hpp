@@ -176,7 +176,8 @@ struct ZANTIC_UVO_API JPos {
   std::array<double, 6> q_e{};
 
   /// The 13 positions, `q_m` then `q_e`, each with 3 decimals, separated by
-  /// single spaces.
+  /// single spaces. Written in the "C" locale ("1000.500") whatever the
+  /// program's global locale.
   std::string str() const;
 };
 
@@ -195,7 +196,8 @@ struct ZANTIC_UVO_API Coord {
   std::array<double, 6> ref_q_e{};
 
   /// The 21 items `position`, `orientation`, `ref_frame`, `ref_q_m`,
-  /// `ref_q_e`, numbers with 3 decimals, separated by single spaces.
+  /// `ref_q_e`, numbers with 3 decimals, separated by single spaces. Written
+  /// in the "C" locale whatever the program's global locale.
   std::string str() const;
 };
 

@@ -83,8 +83,9 @@ class ZANTIC_UVO_API Device {
   /// Sends the device `name` a command made of named values, in ascending key
   /// order. Doubles travel as 32-bit floats. Blocking request.
   /// @throws std::invalid_argument  `name` contains a zero byte or is not in
-  ///         list(), or a key of `commands` contains a zero byte (nothing
-  ///         sent).
+  ///         list(), a key of `commands` contains a zero byte, or a double
+  ///         is not finite as a 32-bit real ("Input parameter [commands]
+  ///         contains value outside the valid range"); nothing sent.
   /// @throws std::logic_error  A value holds none of its alternatives
   ///         ("Input parameter [commands] contains unsupported data type";
   ///         nothing sent).

@@ -63,9 +63,9 @@ class ZANTIC_UVO_API Gripper {
   /// fingers then move on their own).
   /// @param force  Grasping force within [min_force, max_force] of params().
   /// @throws std::logic_error  No gripper is enabled (checked first).
-  /// @throws std::invalid_argument  `force` is outside its range or NaN, or
-  ///         the range is narrower than 0.0002 (the zero limits left by an
-  ///         Enable that could not read them).
+  /// @throws std::invalid_argument  `force` is outside its range or NaN, the
+  ///         range is narrower than 0.0002, or the last Enable did not read
+  ///         every limit (nothing is sent to a partly read gripper).
   /// @throws std::runtime_error  "Failed to deliver the request".
   void Grasp(double force);
 
@@ -75,10 +75,10 @@ class ZANTIC_UVO_API Gripper {
   /// @param velocity  Finger velocity within [min_vel, max_vel].
   /// @param force_limit  Largest force on the way, within [min_force, max_force].
   /// @throws std::logic_error  No gripper is enabled (checked first).
-  /// @throws std::invalid_argument  A value is outside its range or NaN, or
-  ///         its range is narrower than 0.0002 (the zero limits left by an
-  ///         Enable that could not read them); the first in parameter order is
-  ///         named.
+  /// @throws std::invalid_argument  A value is outside its range or NaN, its
+  ///         range is narrower than 0.0002, or the last Enable did not read
+  ///         every limit (nothing is sent to a partly read gripper); the first
+  ///         in parameter order is named.
   /// @throws std::runtime_error  "Failed to deliver the request".
   void Move(double width, double velocity, double force_limit);
 

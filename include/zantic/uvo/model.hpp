@@ -142,7 +142,10 @@ class ZANTIC_UVO_API Model {
   /// @return  Whether the pose is reachable, and the joint positions found.
   /// @throws std::invalid_argument  The seed does not have the robot's joint
   ///         count ("Size of input vector [seed_positions] does not match
-  ///         robot DoF"); nothing is sent then.
+  ///         robot DoF"), or a value of `pose` or of the seed is not finite
+  ///         as the 32-bit real it travels as ("Input parameter [pose]
+  ///         contains value outside the valid range", or [seed_positions]);
+  ///         nothing is sent then.
   /// @throws std::runtime_error  No reply from the robot.
   std::pair<bool, std::vector<double>> reachable(const std::array<double, 7>& pose,
                                                  const std::vector<double>& seed_positions, bool flag) const;

@@ -30,9 +30,24 @@ class WorkCoord;
 /// Several clients may share one robot: other programs, or a `lite` monitor
 /// beside the controlling program. A request is answered by the robot's reply
 /// that echoes its command number; replies to other commands are ignored.
-/// The robot's replies carry no request identity, so a reply to the same
-/// command requested by another client at about the same time cannot be told
-/// apart and may answer this client's request.
+///
+/// What the library cannot know: the wire carries no request identifier, so
+/// a reply is matched to a request by its command number alone. Hence:
+/// - a reply to the same command requested by another client at about the
+///   same time may answer this client's request;
+/// - even with one client, a reply that arrives after its attempt's time
+///   (2 s) can be taken by the next call of the same command: that call may
+///   then return the earlier request's result (another coordinate's pose, or
+///   success for a plan the robot refused);
+/// - a request whose attempts timed out may still be carried out by the
+///   robot later, once per attempt (up to three times).
+///
+/// A careful caller therefore treats a call that failed for lack of a reply
+/// as of unknown outcome: it reads the robot's state back (mode(),
+/// plan_info(), the name lists and poses of the peripheral classes) before it
+/// repeats the request, does not repeat a request that must not run twice
+/// without that check, and after such a failure confirms the result of the
+/// next call of the same command against that state.
 ///
 /// Constructing it reaches the robot over DDS: it joins the robot's domain,
 /// waits for the robot's real-time states, checks that the robot's services
@@ -205,7 +220,10 @@ class ZANTIC_UVO_API Robot {
   /// to rest (the switch goes on after that even while it still moves);
   /// switching IDLE to IDLE sends nothing. Once the robot has accepted the
   /// mode, resets the command count of the motion commands, so that the first
-  /// command streamed in the new mode, from any thread, is counted 1; then
+  /// command streamed in the new mode, from any thread, is counted 1 (unless
+  /// a Stream call of another thread was already past its mode check when
+  /// the count was reset: its command then takes count 1, and the first one
+  /// of the new mode count 2); then
   /// returns once the robot's real-time states report the new mode, so that
   /// the next command sees it. That last wait lasts at most 1 s (and one
   /// check of 1 ms) and ends at once when the robot is lost (connected()
@@ -232,11 +250,14 @@ class ZANTIC_UVO_API Robot {
   /// mode (number 12) and commands each joint above its upper limit to 0.18
   /// rad below it, each below its lower limit to 0.18 rad above it, at most
   /// 0.18 rad/s and 0.5 rad/s^2; then waits, checking every 500 ms, until the
-  /// arm has come to rest with every joint inside its limits. The wait lasts
-  /// at most the time of the commanded motion (the largest distance at 0.18
-  /// rad/s, plus 0.36 s to speed up and slow down) and 3 s more; an arm at
-  /// rest outside its limits is given all of it. The robot stays in mode 12
-  /// and must be rebooted.
+  /// arm has come to rest with every joint inside its limits. The wait's limit
+  /// is the time of the commanded motion (the largest distance at 0.18 rad/s,
+  /// plus 0.36 s to speed up and slow down, rounded up to the millisecond and
+  /// at most one hour) and 3 s more, counted from the command; since the
+  /// checks are 500 ms apart, the wait ends at the latest at the first check
+  /// at or after that limit, up to 0.5 s past it. An arm at rest outside its
+  /// limits is given all of it. The mode request before the wait takes up to
+  /// three attempts of 2 s. The robot stays in mode 12 and must be rebooted.
   /// @throws std::runtime_error  The robot's states do not hold one position
   ///         per joint, the mode request failed ("Failed to enter automatic
   ///         recovery mode"), during the wait the robot disconnected or
@@ -254,15 +275,22 @@ class ZANTIC_UVO_API Robot {
   /// order, that the robot is operational (also for a lite instance), that it
   /// is in one of the modes the operation accepts, and the arguments; nothing
   /// is sent when a check fails. Joint vectors hold `DoF` entries (info()).
-  /// Values travel as 32-bit reals. A limit "greater than 0" must be at least
-  /// the double epsilon (about 2.2e-16).
+  /// Values travel as 32-bit reals: a value that is not finite as one (NaN,
+  /// an infinity, a magnitude above about 3.4e38) is refused with
+  /// std::invalid_argument "Input parameter [<name>] contains value outside
+  /// the valid range". A limit "greater than 0" must be at least the double
+  /// epsilon (about 2.2e-16).
   ///
   /// The three Stream operations are meant for the user's real-time loop, one
   /// call per cycle: when they succeed they neither log nor throw, and after a
   /// thread's first call the library allocates nothing of its own (the DDS
   /// write underneath may). With `verbose`, while
   /// reached_timeliness_failure_limit() is true, each call logs a warning and
-  /// still sends. Streaming from a Scheduler task at 1 kHz (the whole program
+  /// still sends. When the robot dies, the calls go on returning normally,
+  /// their commands reaching no one, for about one second, until the
+  /// connection monitor declares the robot lost (connected() false); from
+  /// then on they throw "Robot is not operational: Unknown status".
+  /// Streaming from a Scheduler task at 1 kHz (the whole program
   /// is examples/joint_position_loop.cpp): build the Scheduler before
   /// SwitchMode, since building one in a process that already holds a Robot
   /// takes about 70 to 90 ms in which a robot in a real-time mode would get
@@ -287,8 +315,8 @@ class ZANTIC_UVO_API Robot {
   /// @param friction_comp_scale  Friction compensation [%], 0 to 100.
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is not in RT_JOINT_TORQUE.
-  /// @throws std::invalid_argument  A size other than `DoF`, or a scale
-  ///         outside 0 to 100 (or NaN).
+  /// @throws std::invalid_argument  A size other than `DoF`, a scale
+  ///         outside 0 to 100 (or NaN), or a torque not finite as a 32-bit real.
   void StreamJointTorque(const std::vector<double>& torques, bool option_1, bool option_2,
                          double friction_comp_scale);
 
@@ -298,7 +326,8 @@ class ZANTIC_UVO_API Robot {
   /// @param accelerations  Joint accelerations [rad/s^2], `DoF` entries.
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is in neither mode.
-  /// @throws std::invalid_argument  A vector without `DoF` entries.
+  /// @throws std::invalid_argument  A vector without `DoF` entries, or a value
+  ///         not finite as a 32-bit real.
   void StreamJointPosition(const std::vector<double>& positions, const std::vector<double>& velocities,
                            const std::vector<double>& accelerations);
 
@@ -310,6 +339,7 @@ class ZANTIC_UVO_API Robot {
   /// @param acceleration  TCP acceleration: linear [m/s^2], then angular [rad/s^2].
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is not in RT_CARTESIAN_MOTION_FORCE.
+  /// @throws std::invalid_argument  A value not finite as a 32-bit real.
   void StreamCartesianMotionForce(const std::array<double, 7>& pose, const std::array<double, 6>& wrench,
                                   const std::array<double, 6>& velocity, const std::array<double, 6>& acceleration);
 
@@ -322,7 +352,8 @@ class ZANTIC_UVO_API Robot {
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is in neither mode.
   /// @throws std::invalid_argument  A vector without `DoF` entries (checked
-  ///         in the order of the parameters), or a limit not greater than 0.
+  ///         in the order of the parameters), a limit not greater than 0, or
+  ///         a value not finite as a 32-bit real.
   void SendJointPosition(const std::vector<double>& positions, const std::vector<double>& velocities,
                          const std::vector<double>& max_vel, const std::vector<double>& max_acc);
 
@@ -337,7 +368,8 @@ class ZANTIC_UVO_API Robot {
   /// @param max_angular_acc  Angular acceleration limit [rad/s^2], greater than 0.
   /// @throws std::runtime_error  The robot is not operational.
   /// @throws std::logic_error  The robot is in neither mode.
-  /// @throws std::invalid_argument  A limit not greater than 0.
+  /// @throws std::invalid_argument  A limit not greater than 0, or a value
+  ///         not finite as a 32-bit real.
   void SendCartesianMotionForce(const std::array<double, 7>& pose, const std::array<double, 6>& wrench,
                                 const std::array<double, 6>& velocity, double max_linear_vel,
                                 double max_angular_vel, double max_linear_acc, double max_angular_acc);
@@ -350,7 +382,9 @@ class ZANTIC_UVO_API Robot {
   /// @throws std::logic_error  The robot is not in NRT_SUPER_PRIMITIVE.
   /// @throws std::invalid_argument  An empty list, lists of different
   ///         lengths, joint positions without `DoF` entries, a limit of a
-  ///         waypoint not greater than 0 or a negative duration.
+  ///         waypoint not greater than 0, a negative duration, or a value not
+  ///         finite as a 32-bit real ("Input parameter [cart_cmds] contains
+  ///         value outside the valid range", or [joint_pos]).
   void SendMultiCartesianMotionForce(const std::vector<NrtCartesianCmd>& cart_cmds,
                                      const std::vector<std::vector<double>>& joint_pos);
   ///@}
@@ -363,6 +397,9 @@ class ZANTIC_UVO_API Robot {
   /// "Failed to deliver the request", a wrong mode std::logic_error "Robot is
   /// not in an applicable control mode" and a bad argument
   /// std::invalid_argument. Bounds are inclusive; NaN is outside every range.
+  /// A value without a bound of its own that is not finite as a 32-bit real
+  /// (NaN, an infinity, a magnitude above about 3.4e38) is refused with
+  /// "Input parameter [<name>] contains value outside the valid range".
   ///@{
 
   /// Enables the robot (releases its brakes and powers the drives).
@@ -373,9 +410,14 @@ class ZANTIC_UVO_API Robot {
 
   /// Asks the robot to clear its fault, then checks once a second whether
   /// the fault is gone.
+  ///
+  /// It returns true at the first check where fault() is false. fault() is
+  /// the robot's fault states alone: an engaged E-stop or a category-0 stop
+  /// is not a fault that this clears, so the call may return true while the
+  /// robot still cannot move; check operational() afterwards.
   /// @param timeout_sec  Seconds to wait at most; 0 returns after the request
   ///        without waiting.
-  /// @return Whether the fault had cleared at one of the checks.
+  /// @return Whether fault() was false at one of the checks.
   /// @throws std::runtime_error  The request failed.
   bool ClearFault(unsigned int timeout_sec);
 
@@ -413,15 +455,16 @@ class ZANTIC_UVO_API Robot {
   /// Sets the joint impedance, in RT_JOINT_IMPEDANCE or NRT_JOINT_IMPEDANCE.
   /// @param K_q  Stiffness [Nm/rad], `DoF` entries, each from 0 to its
   ///        `K_q_nom` (info()). An external axis takes any non-negative
-  ///        stiffness. When `K_q_nom` holds n < `DoF` entries (the arm's
-  ///        joints alone), they bound the last n joints, and the leading
-  ///        `DoF` - n joints, the external axes, take any non-negative
-  ///        stiffness.
+  ///        stiffness that is finite as a 32-bit real. When `K_q_nom` holds
+  ///        n < `DoF` entries (the arm's joints alone), they bound the last n
+  ///        joints, and the leading `DoF` - n joints, the external axes, take
+  ///        any such stiffness.
   /// @param Z_q  Damping ratios, `DoF` entries from 0.3 to 0.8; empty: 0.7 each.
   void SetJointImpedance(const std::vector<double>& K_q, const std::vector<double>& Z_q);
 
   /// Sets the largest contact wrench, in the Cartesian modes.
-  /// @param max_wrench  Force [N], then moment [Nm], none negative.
+  /// @param max_wrench  Force [N], then moment [Nm], none negative, each
+  ///        finite as a 32-bit real.
   void SetMaxContactWrench(const std::array<double, 6>& max_wrench);
 
   /// Sets the reference posture of the null space, in the Cartesian modes.
@@ -456,7 +499,8 @@ class ZANTIC_UVO_API Robot {
   /// @param root_coord  Frame that `frame_pose` is given in.
   /// @param frame_pose  Pose of the force-control frame: position [m], then
   ///        quaternion w, x, y, z.
-  /// @throws std::invalid_argument  `root_coord` is neither WORLD nor TCP.
+  /// @throws std::invalid_argument  `root_coord` is neither WORLD nor TCP, or
+  ///         a value of `frame_pose` is not finite as a 32-bit real.
   void SetForceControlFrame(CoordType root_coord, const std::array<double, 7>& frame_pose);
 
   /// Turns passive force control on or off, in IDLE.

@@ -60,7 +60,9 @@ class ZANTIC_UVO_API Tool {
   /// 100 ms. Requires IDLE; checks the name against the tool list first.
   /// @throws std::logic_error  "[zantic::uvo::Tool::Add] Robot is not in IDLE mode".
   /// @throws std::invalid_argument  "[zantic::uvo::Tool::Add] Input parameter
-  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Add] The specified
+  ///         [params] contains value outside the valid range" (a value not
+  ///         finite as a 32-bit real; nothing sent), "[zantic::uvo::Tool::Add]
+  ///         Input parameter [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Add] The specified
   ///         tool [<name>] already exists".
   /// @throws std::runtime_error  "[zantic::uvo::Tool::exist] No reply from the
   ///         robot" or "[zantic::uvo::Tool::Add] Failed to deliver the request".
@@ -69,7 +71,9 @@ class ZANTIC_UVO_API Tool {
   /// Replaces the parameters of the tool `name`, then pauses 100 ms. Requires IDLE.
   /// @throws std::logic_error  "[zantic::uvo::Tool::Update] Robot is not in IDLE mode".
   /// @throws std::invalid_argument  "[zantic::uvo::Tool::Update] Input parameter
-  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Update] The specified
+  ///         [params] contains value outside the valid range" (a value not
+  ///         finite as a 32-bit real; nothing sent), "[zantic::uvo::Tool::Update]
+  ///         Input parameter [name] contains a zero byte" (nothing sent), or "[zantic::uvo::Tool::Update] The specified
   ///         tool [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::Tool::exist] No reply from the
   ///         robot" or "[zantic::uvo::Tool::Update] Failed to deliver the request".

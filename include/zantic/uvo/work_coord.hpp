@@ -53,7 +53,9 @@ class ZANTIC_UVO_API WorkCoord {
   /// name against the list first. Returns once the robot acknowledged.
   /// @throws std::logic_error  "[zantic::uvo::WorkCoord::Add] Robot is not in IDLE mode".
   /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Add] Input parameter
-  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::WorkCoord::Add] The
+  ///         [pose] contains value outside the valid range" (a value not finite
+  ///         as a 32-bit real; nothing sent), "[zantic::uvo::WorkCoord::Add]
+  ///         Input parameter [name] contains a zero byte" (nothing sent), or "[zantic::uvo::WorkCoord::Add] The
   ///         specified work coordinate [<name>] already exists".
   /// @throws std::runtime_error  "[zantic::uvo::WorkCoord::exist] No reply from
   ///         the robot" or "[zantic::uvo::WorkCoord::Add] Failed to deliver the request".
@@ -62,7 +64,9 @@ class ZANTIC_UVO_API WorkCoord {
   /// Moves the work coordinate `name` to `pose`. Requires IDLE.
   /// @throws std::logic_error  "[zantic::uvo::WorkCoord::Update] Robot is not in IDLE mode".
   /// @throws std::invalid_argument  "[zantic::uvo::WorkCoord::Update] Input parameter
-  ///         [name] contains a zero byte" (nothing sent), or "[zantic::uvo::WorkCoord::Update] The
+  ///         [pose] contains value outside the valid range" (a value not finite
+  ///         as a 32-bit real; nothing sent), "[zantic::uvo::WorkCoord::Update]
+  ///         Input parameter [name] contains a zero byte" (nothing sent), or "[zantic::uvo::WorkCoord::Update] The
   ///         specified work coordinate [<name>] does not exist".
   /// @throws std::runtime_error  "[zantic::uvo::WorkCoord::exist] No reply from
   ///         the robot" or "[zantic::uvo::WorkCoord::Update] Failed to deliver the request".

@@ -55,6 +55,10 @@ class DeviceSet {
   std::optional<std::vector<std::string>> ParamNames(const std::string& name) const;
   /// One parameter's reply, or nothing for an unknown device or parameter.
   std::optional<DeviceParamReply> Param(const std::string& device, const std::string& param) const;
+  /// Makes the robot unable (or able again) to report one parameter's type,
+  /// as for the sensor's "calibration"; false for an unknown device or
+  /// parameter.
+  bool SetParamSupported(const std::string& device, const std::string& param, bool supported);
   /// Carries out a device command; false when the device is unknown or
   /// disabled, or (for the gripper) a key is unknown.
   bool Command(const std::string& name, const std::vector<DeviceCommandEntry>& entries);

@@ -89,7 +89,9 @@ class SimState {
   bool SwitchMode(std::int32_t mode);
   /// Carries out a mode request received at `now`: as SwitchMode, or, with
   /// mode_start_delay and a mode other than IDLE, IDLE at once and `mode`
-  /// once the delay has passed. False for a number outside 1 to 12.
+  /// once the delay has passed, or, with idle_switch_delay and IDLE, the
+  /// current mode kept until that delay has passed. False for a number
+  /// outside 1 to 12.
   bool RequestMode(std::int32_t mode, Clock::time_point now);
   /// Enables the robot; false while the E-stop is engaged.
   bool Enable();
@@ -159,6 +161,10 @@ class SimState {
   /// request for another mode before it runs that mode, as a controller that
   /// takes a while to start does; 0 to switch at once.
   std::chrono::milliseconds mode_start_delay{0};
+  /// Set by a test: how long the robot keeps its mode after accepting a
+  /// request for IDLE, as a controller that reports the switch late does; 0
+  /// to switch at once.
+  std::chrono::milliseconds idle_switch_delay{0};
   /// Set by a test to keep this joint where it is in the automatic-recovery
   /// mode (a blocked joint), so that the recovery leaves it outside its
   /// limits; empty for none.
