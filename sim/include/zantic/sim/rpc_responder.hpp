@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fastdds/dds/core/status/StatusMask.hpp>
+#include <fastdds/dds/core/status/SubscriptionMatchedStatus.hpp>
 #include <fastdds/dds/domain/DomainParticipant.hpp>
 #include <fastdds/dds/domain/DomainParticipantFactory.hpp>
 #include <fastdds/dds/publisher/DataWriter.hpp>
@@ -88,6 +89,15 @@ class RpcResponder {
 
   /// Number of valid requests taken so far.
   std::uint64_t requests_received() const { return requests_received_.load(); }
+
+  /// Number of request writers the request reader has matched: the clients
+  /// that can reach the responder now.
+  std::int32_t matched_requesters() const {
+    eprosima::fastdds::dds::SubscriptionMatchedStatus status;
+    return reader_->get_subscription_matched_status(status) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK
+               ? status.current_count
+               : 0;
+  }
 
   /// Number of replies handed to the writer so far. A reply counts as its
   /// write begins, so a client that has read a reply always finds it counted.
