@@ -25,8 +25,11 @@ RpcResult QELDataStream::Init(const middleware2::RealtimeUdpNode& node, const st
 }
 
 void QELDataStream::OnBasicData() {
-  std::lock_guard lock(basic_mutex_);
-  basic_latest_ = basic_buffer_;
+  {
+    std::lock_guard lock(basic_mutex_);
+    basic_latest_ = basic_buffer_;
+  }
+  received_basic_count.fetch_add(1);
 }
 
 void QELDataStream::OnExtraData() {

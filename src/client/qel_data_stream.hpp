@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,7 @@ class QELDataStream {
   /// sample). DDS failures are thrown as the middleware's std::runtime_error.
   RpcResult Init(const middleware2::RealtimeUdpNode& node, const std::string& topic_suffix);
 
-  /// Handler of the basic subscriber: copies the received sample.
+  /// Handler of the basic subscriber: copies the received sample, then counts it.
   void OnBasicData();
   /// Handler of the extra subscriber: copies the received sample.
   void OnExtraData();
@@ -57,6 +58,11 @@ class QELDataStream {
   /// The desired torques of the latest basic sample and the targets of the
   /// latest extra sample (the two may come from different moments).
   uvo::RobotActions actions() const;
+
+  /// Basic samples handled since creation; never decreases. The connection
+  /// monitor's sign of life of the status words. A reader that sees a new
+  /// count finds the new sample in place.
+  std::atomic<std::uint64_t> received_basic_count{0};
 
  private:
   zantic_qel_msgs::msg::AllBasicStreamData basic_buffer_;

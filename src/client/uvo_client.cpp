@@ -97,7 +97,7 @@ void UVOClient::connect(const std::string& serial_number, bool lite) {
   if (lite) {
     return;
   }
-  connection_monitor_ = std::thread([this] { MonitorConnection(rt_states_sub); });
+  connection_monitor_ = std::thread([this] { MonitorConnection(rt_states_sub, qel_data_stream); });
   timeliness_monitor_ = std::thread([this] { MonitorTimeliness(rt_states_sub); });
   if (verbose_) {
     Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot] Searching for [{}] ...", serial_number);
@@ -113,10 +113,11 @@ void UVOClient::connect(const std::string& serial_number, bool lite) {
   }
 }
 
-void UVOClient::MonitorConnection(const RealtimeStatesSub& states) {
+void UVOClient::MonitorConnection(const RealtimeStatesSub& states, const QELDataStream& stream) {
   auto& logger = Logger::instance();
   const std_msgs::msg::Bool heartbeat;
   ConnectionWatch watch;
+  ConnectionWatch stream_watch;
   while (!stop_monitors_.load()) {
     std::this_thread::sleep_for(ConnectionWatch::kCyclePeriod);
     const bool sent = heartbeat_pub_ != nullptr && heartbeat_pub_->Publish(heartbeat);
@@ -130,6 +131,10 @@ void UVOClient::MonitorConnection(const RealtimeStatesSub& states) {
       logger.log(LogLevel::WARN, "[zantic::uvo::Robot] Disconnected from the robot, waiting for reconnection ...");
     }
     connected.store(verdict.connected);
+    const auto stream_verdict = stream_watch.Observe(stream.received_basic_count.load());
+    if (stream_verdict.transition != ConnectionWatch::Transition::kNone) {
+      data_stream_stalled.store(stream_verdict.transition == ConnectionWatch::Transition::kDisconnected);
+    }
   }
 }
 

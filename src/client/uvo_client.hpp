@@ -56,9 +56,11 @@ class UVOClient {
   ///         connect to [<serial number>]. Please check that: ..."
   void connect(const std::string& serial_number, bool lite);
 
-  /// Body of the connection monitor: every 50 ms sends a heartbeat and
-  /// decides from `states`' sample count whether the robot is connected.
-  void MonitorConnection(const RealtimeStatesSub& states);
+  /// Body of the connection monitor: every 50 ms sends a heartbeat, decides
+  /// from `states`' sample count whether the robot is connected and, by the
+  /// same rule, from `stream`'s basic sample count whether its data stream
+  /// has stalled.
+  void MonitorConnection(const RealtimeStatesSub& states, const QELDataStream& stream);
 
   /// Body of the timeliness monitor: every 1 ms reads `states`' count of late
   /// real-time commands and decides whether the last second exceeds the limit.
@@ -88,6 +90,11 @@ class UVOClient {
  public:
   /// Whether the robot's real-time states keep arriving; written by the connection monitor.
   std::atomic<bool> connected{false};
+  /// Whether the basic stream data, which carry the status words, have
+  /// stopped arriving for as long as the real-time states may before the
+  /// robot counts as lost; false before their first sample and again with
+  /// the next one. Written by the connection monitor.
+  std::atomic<bool> data_stream_stalled{false};
   /// Whether more real-time commands than the limit arrived late within the
   /// last second; written by the timeliness monitor.
   std::atomic<bool> reached_timeliness_failure_limit{false};

@@ -53,14 +53,16 @@ class FastDDSRpcClient {
   /// Sends `req` and waits up to `timeout_sec` seconds (whole milliseconds,
   /// rounded down; no limit for infinity) for a reply that `accepts`. Within
   /// that time the request is held back until both endpoints have matched the
-  /// service's, as discovery may still be under way; it is written all the
-  /// same when the time runs out first. `accepts` is a callable taking
-  /// `const Reply&` and returning bool, run on the reception thread for each
-  /// reply that arrives while this call waits. A rejected reply is ignored
-  /// and the call waits on for the rest of its time.
+  /// service's, as discovery may still be under way; when the time runs out
+  /// first, the call fails without writing the request, so that the service
+  /// never carries out a request whose caller was told it failed. `accepts`
+  /// is a callable taking `const Reply&` and returning bool, run on the
+  /// reception thread for each reply that arrives while this call waits. A
+  /// rejected reply is ignored and the call waits on for the rest of its time.
   /// Concurrent calls are served one after the other.
   /// @return true with the accepted reply copied into `rep`; false, with `rep`
-  ///         unchanged, when the request was not accepted or no reply that
+  ///         unchanged, when the service's endpoints did not match in time
+  ///         (nothing written), the request was not accepted or no reply that
   ///         passes the test came in time.
   /// @throws std::invalid_argument "timeout_sec must be greater than 0" for a
   ///         time-out below the machine epsilon or NaN; nothing is sent then.
@@ -71,8 +73,11 @@ class FastDDSRpcClient {
     // Both endpoints are volatile: a request written before the service's
     // reader matched the writer, like a reply written before the reader
     // matched the service's writer, would never arrive. Part of the call's time
-    // goes to the wait; if it runs out, the request is still written.
-    WaitForMatch([this] { return PeersMatched(); }, deadline);
+    // goes to the wait; a request written once it has run out would wait for
+    // no reply, and the service might still carry it out.
+    if (!WaitForMatch([this] { return PeersMatched(); }, deadline)) {
+      return false;
+    }
     // Armed before the write, so that even the fastest reply is taken.
     Arm(Acceptance::Of(accepts));
     if (!publisher_.Publish(req)) {

@@ -90,9 +90,9 @@ void Robot::Impl::InitRobotInfo(const std::string& serial_number) {
 bool Robot::Impl::lost() const { return !lite_ && !client_->connected.load(); }
 
 OperationalStatus Robot::Impl::operational_status() const {
-  // The last status sample of a robot that has gone silent would otherwise
-  // read as current for ever.
-  if (lost()) {
+  // The last status sample of a robot that has gone silent, or whose data
+  // stream alone has, would otherwise read as current for ever.
+  if (lost() || client_->data_stream_stalled.load()) {
     return OperationalStatus::UNKNOWN;
   }
   return uvo_impl::DeriveOperationalStatus(client_->qel_data_stream.status_words());

@@ -42,7 +42,8 @@ class ZANTIC_UVO_HIDDEN Robot::Impl {
   // the connection.
   bool lost() const;
   // The operational status that the latest status record gives, UNKNOWN
-  // while the robot is lost.
+  // while the robot is lost or its data stream, which carries the status
+  // records, has stalled (never on a lite instance, which has none).
   OperationalStatus operational_status() const;
   // The control mode of the latest real-time states sample.
   Mode mode() const;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -29,7 +31,34 @@ class MonitorsOverWire : public test::SimRigSuite<true> {
   void TearDown() override {
     SimRigSuite::TearDown();
     robot().PauseRealtimeStates(false);
+    robot().PauseStreams(false);
     client().timeliness_failure_limit.store(kDefaultTimelinessLimit);
+  }
+
+  // Waits up to 5 s for `ended` and returns how long before it held the
+  // client last counted a new sample on `count`, nothing when it never held.
+  // The last sample of a paused channel may have been written, and taken in,
+  // long before or after the pause: the quiet time is measured from the
+  // moment the client was last seen counting one.
+  template <class Ended>
+  static std::optional<steady_clock::duration> QuietTimeUntil(const std::atomic<std::uint64_t>& count,
+                                                              const Ended& ended) {
+    std::uint64_t last_count = count.load();
+    auto last_sample_seen = steady_clock::now();
+    const bool held = WaitUntil(
+        [&] {
+          const std::uint64_t now_count = count.load();
+          if (now_count != last_count) {
+            last_count = now_count;
+            last_sample_seen = steady_clock::now();
+          }
+          return ended();
+        },
+        milliseconds(5000));
+    if (!held) {
+      return std::nullopt;
+    }
+    return steady_clock::now() - last_sample_seen;
   }
 };
 
@@ -53,23 +82,11 @@ TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAnd
   const NewLogLines connected(kConnectedLine);
   const NewLogLines disconnected(kDisconnectedLine);
   robot().PauseRealtimeStates(true);
-  // The last sample may have been written, and taken in, long before or
-  // after the pause: the quiet time is measured from the moment the client
-  // was last seen counting one.
-  std::uint64_t last_count = client().rt_states_sub.received_states_count.load();
-  auto last_sample_seen = steady_clock::now();
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const std::uint64_t count = client().rt_states_sub.received_states_count.load();
-        if (count != last_count) {
-          last_count = count;
-          last_sample_seen = steady_clock::now();
-        }
-        return !client().connected.load();
-      },
-      milliseconds(5000)));
+  const auto quiet = QuietTimeUntil(client().rt_states_sub.received_states_count,
+                                    [&] { return !client().connected.load(); });
+  ASSERT_TRUE(quiet.has_value());
   // Twenty-one quiet cycles, 50 ms or more apart, after the last sample.
-  EXPECT_GE(steady_clock::now() - last_sample_seen, milliseconds(1000));
+  EXPECT_GE(*quiet, milliseconds(1000));
   EXPECT_EQ(disconnected.count(), 1U);
   EXPECT_EQ(connected.count(), 0U);
 
@@ -77,6 +94,23 @@ TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAnd
   ASSERT_TRUE(WaitUntil([&] { return client().connected.load(); }, milliseconds(3000)));
   EXPECT_EQ(connected.count(), 1U);
   EXPECT_EQ(disconnected.count(), 1U);
+}
+
+// The status words come with the stream data, not with the real-time states
+// that keep the connection: a stalled data stream is told by the same rule.
+TEST_F(MonitorsOverWire, PausedStreamDataStallAfterTwentyQuietCyclesWhileTheRobotStaysConnected) {
+  ASSERT_TRUE(WaitUntil([&] { return client().connected.load() && !client().data_stream_stalled.load(); }));
+  const NewLogLines disconnected(kDisconnectedLine);
+  robot().PauseStreams(true);
+  const auto quiet = QuietTimeUntil(client().qel_data_stream.received_basic_count,
+                                    [&] { return client().data_stream_stalled.load(); });
+  ASSERT_TRUE(quiet.has_value());
+  EXPECT_GE(*quiet, milliseconds(1000));
+  EXPECT_TRUE(client().connected.load());
+  EXPECT_EQ(disconnected.count(), 0U);
+
+  robot().PauseStreams(false);
+  EXPECT_TRUE(WaitUntil([&] { return !client().data_stream_stalled.load(); }, milliseconds(3000)));
 }
 
 TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagUntilItLeavesTheWindow) {

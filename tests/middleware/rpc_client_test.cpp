@@ -283,5 +283,40 @@ TEST(RpcClientDiscovery, ACallMadeBeforeTheServiceExistsReachesItOnceItAppears) 
   }
 }
 
+// A service that hears the client but whose replies go elsewhere: the reply
+// path never matches, so every call's time runs out in the wait for it, and
+// a request written then would wait for no reply while the service carries
+// it out. Once a whole service appears on the channel, the next request is
+// written; as requests from one writer arrive in order, any earlier one that
+// had been written would reach the first service before it.
+TEST(RpcClientDiscovery, ACallWhoseTimeRunsOutInTheWaitForTheServiceWritesNothing) {
+  constexpr char kHalfChannel[] = "zantic_uvo/RPC/half_service";
+  DefaultNode node{"rpc_half_service_node", 0, kDomain, kLoopbackOnly};
+  Client client(node.participant(), kHalfChannel);
+  std::mutex heard_mutex;
+  std::vector<std::uint16_t> heard;
+  Responder::Endpoints deaf_endpoints = test::ResponderEndpoints(kHalfChannel);
+  deaf_endpoints.reply_topic += "_elsewhere";
+  Responder deaf(deaf_endpoints, [&](const RpcRequest& request) {
+    std::lock_guard lock(heard_mutex);
+    heard.push_back(request.cmd_id());
+    return Replies{{0ns, EchoReply(request)}};
+  });
+  ASSERT_TRUE(zantic::test::WaitUntil([&] { return deaf.matched_requesters() > 0; }, 20s));
+
+  for (std::uint16_t cmd_id = 1; cmd_id <= 3; ++cmd_id) {
+    RpcReply reply = Untouched();
+    EXPECT_FALSE(client.Call(EchoRequest(cmd_id), reply, 0.3));
+    EXPECT_EQ(reply, Untouched());
+  }
+
+  const Responder whole(test::ResponderEndpoints(kHalfChannel), AnswerAtOnce());
+  RpcReply reply;
+  ASSERT_TRUE(zantic::test::WaitUntil([&] { return client.Call(EchoRequest(4), reply, 0.5); }, 20s));
+  ASSERT_TRUE(zantic::test::WaitUntil([&] { return deaf.requests_received() > 0; }));
+  std::lock_guard lock(heard_mutex);
+  EXPECT_EQ(heard.front(), 4) << "a request whose call had failed was written";
+}
+
 }  // namespace
 }  // namespace zantic::middleware2

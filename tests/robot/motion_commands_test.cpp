@@ -391,24 +391,42 @@ TEST_F(MotionCommandsTest, EveryOperationRequiresAnOperationalRobotFirst) {
   }
 }
 
-TEST_F(MotionCommandsTest, StreamingStopsWhileTheRobotIsLostAndResumesWithIt) {
-  const MotionCommands first =
-      Sent(sim::modes::kRtJointPosition, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
-  sim_->PauseRealtimeStates(true);
-  ASSERT_TRUE(WaitUntil([] { return !robot_->connected(); }));
-  EXPECT_EQ(robot_->operational_status(), OperationalStatus::UNKNOWN);
-  const std::uint64_t before = MotionCommandsReceived();
-  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); }),
-            "[zantic::uvo::Robot::StreamJointPosition] Robot is not operational: Unknown status");
+// The last status sample says "Ready" while the robot is silent, or while
+// only its data stream, which carries the status, is: streaming stops until
+// the samples return.
+TEST_F(MotionCommandsTest, StreamingStopsWhileTheRobotOrItsDataStreamIsSilentAndResumesWithIt) {
+  struct Row {
+    const char* cause;
+    std::function<void(bool)> pause;
+    // Whether connected() stays true throughout.
+    bool stays_connected;
+  };
+  const Row rows[] = {
+      {"robot lost", [](bool paused) { sim_->PauseRealtimeStates(paused); }, false},
+      {"data stream stalled", [](bool paused) { sim_->PauseStreams(paused); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.cause);
+    const MotionCommands first = Sent(sim::modes::kRtJointPosition,
+                                      [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); });
+    row.pause(true);
+    ASSERT_TRUE(WaitUntil([] { return robot_->operational_status() == OperationalStatus::UNKNOWN; }));
+    EXPECT_EQ(robot_->connected(), row.stays_connected);
+    EXPECT_FALSE(robot_->operational());
+    const std::uint64_t before = MotionCommandsReceived();
+    EXPECT_EQ(
+        MessageOf<std::runtime_error>([] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); }),
+        "[zantic::uvo::Robot::StreamJointPosition] Robot is not operational: Unknown status");
 
-  sim_->PauseRealtimeStates(false);
-  ASSERT_TRUE(WaitUntil([] { return robot_->connected(); }));
-  EXPECT_EQ(robot_->operational_status(), OperationalStatus::READY);
-  robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations);
-  const auto resumed = AwaitCommandAfter(before);
-  ASSERT_TRUE(resumed.has_value());
-  // The refused call took no count.
-  EXPECT_EQ(resumed->cmd_count(), first.cmd_count() + 1);
+    row.pause(false);
+    ASSERT_TRUE(WaitUntil([] { return robot_->operational(); }));
+    EXPECT_EQ(robot_->operational_status(), OperationalStatus::READY);
+    robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations);
+    const auto resumed = AwaitCommandAfter(before);
+    ASSERT_TRUE(resumed.has_value());
+    // The refused call took no count.
+    EXPECT_EQ(resumed->cmd_count(), first.cmd_count() + 1);
+  }
 }
 
 TEST_F(MotionCommandsTest, ALiteInstanceStillChecksTheOperationalStatus) {

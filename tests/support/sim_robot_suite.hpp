@@ -45,15 +45,17 @@ class SimRobotSuite : public testing::Test {
   void TearDown() override { Restore(); }
 
   /// What the end of each test does: the simulated robot healthy, at rest and
-  /// idle in IDLE again, sending its states, with its faults, status words,
-  /// busy flag, tasks, armed task fault and global variables reset; returns
-  /// once the Robot has seen it. A test of several rows calls it between them.
+  /// idle in IDLE again, sending its states and stream data, with its faults,
+  /// status words, busy flag, tasks, armed task fault and global variables
+  /// reset; returns once the Robot has seen it. A test of several rows calls
+  /// it between them.
   static void Restore() {
     sim_->faults(sim::Service::kUvo).Clear();
     sim_->faults(sim::Service::kQel).Clear();
     sim_->SetStatusWords(sim::StatusWords{});
     sim_->SetBusy(std::nullopt);
     sim_->PauseRealtimeStates(false);
+    sim_->PauseStreams(false);
     sim_->WithState([](sim::SimState& state) {
       state.joints.KeepMoving(false);
       state.SwitchMode(sim::modes::kIdle);

@@ -161,8 +161,8 @@ class ZANTIC_UVO_API Robot {
   [[nodiscard]] bool stopped() const;
 
   /// Whether the robot accepts motion commands: operational_status() is
-  /// READY or IN_REDUCED_STATE. False while the robot is lost (see
-  /// operational_status()).
+  /// READY or IN_REDUCED_STATE. False while the robot is lost or its data
+  /// stream has stalled (see operational_status()).
   [[nodiscard]] bool operational() const;
 
   /// The robot's operational status, derived from its latest safety state,
@@ -170,6 +170,11 @@ class ZANTIC_UVO_API Robot {
   /// false on an instance that is not lite), UNKNOWN ("Unknown status")
   /// whatever the last sample said, so that every command that requires an
   /// operational robot refuses; the live status returns with the connection.
+  /// Likewise UNKNOWN, on an instance that is not lite, while the data
+  /// stream that carries the status (see states()) has delivered no sample
+  /// for longer than the real-time states may before the robot counts as
+  /// lost (about one second), although connected() stays true; the live
+  /// status returns with the stream's next sample.
   [[nodiscard]] OperationalStatus operational_status() const;
 
   /// Whether the robot is busy executing a command.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <fastdds/dds/core/status/StatusMask.hpp>
+#include <fastdds/dds/core/status/SubscriptionMatchedStatus.hpp>
 #include <fastdds/dds/domain/DomainParticipant.hpp>
 #include <fastdds/dds/domain/DomainParticipantFactory.hpp>
 #include <fastdds/dds/publisher/DataWriter.hpp>
@@ -89,6 +91,15 @@ class RpcResponder {
   /// Number of valid requests taken so far.
   std::uint64_t requests_received() const { return requests_received_.load(); }
 
+  /// Number of request writers the request reader has matched: the clients
+  /// that can reach the responder now.
+  std::int32_t matched_requesters() const {
+    eprosima::fastdds::dds::SubscriptionMatchedStatus status;
+    return reader_->get_subscription_matched_status(status) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK
+               ? status.current_count
+               : 0;
+  }
+
   /// Number of replies handed to the writer so far. A reply counts as its
   /// write begins, so a client that has read a reply always finds it counted.
   std::uint64_t replies_written() const { return replies_written_.load(); }
@@ -111,11 +122,16 @@ class RpcResponder {
   /// matched reader, and so taken in by it, or until `limit` has passed.
   /// Returns whether they were.
   bool WaitForAcknowledgments(std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
     {
       // Every write that has begun has ended, so its reply is in the history.
-      std::lock_guard writes_done(write_mutex_);
+      std::unique_lock lock(write_mutex_);
+      if (!write_ended_.wait_until(lock, deadline, [this] { return writes_in_progress_ == 0; })) {
+        return false;
+      }
     }
-    const eprosima::fastrtps::Duration_t wait(std::chrono::duration<long double>(limit).count());
+    const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+    const eprosima::fastrtps::Duration_t wait(std::chrono::duration<long double>(left).count());
     return writer_->wait_for_acknowledgments(wait) == eprosima::fastrtps::types::ReturnCode_t::RETCODE_OK;
   }
 
@@ -198,10 +214,19 @@ class RpcResponder {
     }
   }
 
+  // Writes without holding a lock of its own: the writer takes locks of
+  // Fast DDS that its reception threads hold while they call the listener,
+  // which writes in turn.
   void Write(Reply& reply) {
-    std::lock_guard lock(write_mutex_);
-    ++replies_written_;
+    {
+      std::lock_guard lock(write_mutex_);
+      ++replies_written_;
+      ++writes_in_progress_;
+    }
     writer_->write(&reply);
+    std::lock_guard lock(write_mutex_);
+    --writes_in_progress_;
+    write_ended_.notify_all();
   }
 
   // The thread of delayed replies: writes each when it falls due.
@@ -253,7 +278,9 @@ class RpcResponder {
   Request request_;  // reception buffer, touched by the reception thread only
   std::atomic<std::uint64_t> requests_received_{0};
   std::atomic<std::uint64_t> replies_written_{0};
-  std::mutex write_mutex_;  // held for each write, so that a wait can see it end
+  std::mutex write_mutex_;  // guards writes_in_progress_
+  std::condition_variable write_ended_;
+  int writes_in_progress_ = 0;  // so that a wait for acknowledgments can see each write end
 
   std::mutex delayed_mutex_;
   std::condition_variable delayed_changed_;
