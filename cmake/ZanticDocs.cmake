@@ -24,6 +24,11 @@ set(DOXYGEN_EXTRACT_ALL NO)
 set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
 set(DOXYGEN_WARN_IF_DOC_ERROR YES)
 set(DOXYGEN_QUIET YES)
+# The first sentence of a comment is its brief, shown in the member summaries;
+# the friend declarations that let the peripheral classes reach the robot's
+# client are no part of the interface and stay out of the pages.
+set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
+set(DOXYGEN_HIDE_FRIEND_COMPOUNDS YES)
 if(ZANTIC_UVO_DOCS_WARNINGS_AS_ERRORS)
   set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
 endif()

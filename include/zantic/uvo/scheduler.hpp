@@ -54,7 +54,9 @@ class ZANTIC_UVO_API Scheduler {
   /// for functions that are running.
   virtual ~Scheduler();
 
+  /// Not copyable (nor movable): the scheduler owns its threads.
   Scheduler(const Scheduler&) = delete;
+  /// Not assignable.
   Scheduler& operator=(const Scheduler&) = delete;
 
   /**
