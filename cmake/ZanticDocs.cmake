@@ -24,12 +24,18 @@ set(DOXYGEN_EXTRACT_ALL NO)
 set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
 set(DOXYGEN_WARN_IF_DOC_ERROR YES)
 set(DOXYGEN_QUIET YES)
+# The first sentence of a comment is its brief, shown in the member summaries;
+# the friend declarations that let the peripheral classes reach the robot's
+# client are no part of the interface and stay out of the pages.
+set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
+set(DOXYGEN_HIDE_FRIEND_COMPOUNDS YES)
 if(ZANTIC_UVO_DOCS_WARNINGS_AS_ERRORS)
   set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
 endif()
 set(DOXYGEN_ENABLE_PREPROCESSING YES)
 set(DOXYGEN_MACRO_EXPANSION YES)
 set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
+set(DOXYGEN_EXAMPLE_PATH ${PROJECT_SOURCE_DIR}/examples)
 set(DOXYGEN_PREDEFINED "ZANTIC_UVO_API=" "ZANTIC_UVO_HIDDEN=")
 doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/include/zantic/uvo
   COMMENT "API reference of the public headers in ${DOXYGEN_OUTPUT_DIRECTORY}/html")

@@ -1,6 +1,9 @@
 // The shortest control loop to start from: switches the robot to
 // RT_JOINT_POSITION, streams a small joint motion at 1 kHz for two seconds,
-// reads how closely the joints tracked it, and stops the robot.
+// checks every set-point against the joints measured 5 ms later, and stops
+// the robot. The largest gap, set against the swing's size, shows whether the
+// robot followed: about one percent or less when it did, up to 100 % when
+// it kept still.
 //
 //   joint_position_loop [serial number] [IPv4 address of the interface to use]
 //
@@ -11,6 +14,7 @@
 // The set-points come from a Scheduler task at real-time priority. A process
 // without the privilege for it (SCHED_FIFO) streams from a plain loop that
 // sleeps to absolute deadlines instead, and says so.
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iomanip>
@@ -26,18 +30,27 @@ int main(int argc, char** argv) {
   const std::string interface_address = argc > 2 ? argv[2] : "127.0.0.1";
   constexpr int kCycles = 2000;       // 2 s of 1 ms
   constexpr double kAmplitude = 0.1;  // rad
+  constexpr int kLag = 5;             // cycles from a set-point to the measurement checked against it
   try {
     zantic::uvo::Robot robot(serial_number, {interface_address}, false);
 
-    // Everything the loop touches is sized here, before it runs.
+    // The set-points are sized here, before the loop runs; the loop reads the
+    // robot's states once a cycle, the most that states() is meant for.
     const std::vector<double> start = robot.states().q;
     examples::JointSetPoint point(start);
+    examples::JointSetPoint earlier(start);
     int sent = 0;
+    double largest_gap = 0.0;
     std::string refusal;
 
     examples::MillisecondLoop loop([&] {
       if (sent == kCycles) {
         return false;
+      }
+      if (sent >= kLag) {
+        // Where the joints are now against where they were sent kLag cycles ago.
+        examples::FillSwing(start, kAmplitude, kCycles, sent - kLag, earlier);
+        largest_gap = std::max(largest_gap, examples::LargestDifference(robot.states().q, earlier.q));
       }
       examples::FillSwing(start, kAmplitude, kCycles, sent, point);
       try {
@@ -51,17 +64,16 @@ int main(int argc, char** argv) {
     });
     robot.SwitchMode(zantic::uvo::Mode::RT_JOINT_POSITION);
     loop.Run();
-
-    // The latest measured joints against the last set-point.
-    const double error = examples::LargestDifference(robot.states().q, point.q);
     robot.Stop();
 
     std::cout << loop.Describe() << "Sent " << sent << " joint position commands at 1 kHz.\n";
     if (!refusal.empty()) {
       std::cout << "The robot refused the next one: " << refusal << "\n";
     }
-    std::cout << std::setprecision(3) << "Tracking at the end: the measured joints are within " << error
-              << " rad of the last set-point.\n"
+    std::cout << std::fixed << std::setprecision(5) << "Tracking: " << kLag
+              << " ms after each set-point the joints were within " << largest_gap << " rad of it,\n"
+              << std::setprecision(1) << 100.0 * largest_gap / kAmplitude << " % of the swing's " << kAmplitude
+              << " rad (a robot that did not follow would be off by up to 100 %).\n"
               << "Stopped: control mode " << examples::NameOf(examples::kModeNames, static_cast<int>(robot.mode()))
               << "\n";
     return refusal.empty() && sent == kCycles ? EXIT_SUCCESS : EXIT_FAILURE;

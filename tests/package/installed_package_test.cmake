@@ -10,8 +10,9 @@
 # - when the simulator is installed, the installed runner starts it (with the
 #   simulator options given to it) and the consumer program, which constructs
 #   a Robot and connects; then again with the control loop example, which
-#   streams its motion and stops the robot. Only these steps create DDS
-#   participants, inside the runner's private network namespace.
+#   streams its motion, reports how the robot followed and stops the robot.
+#   Only these steps create DDS participants, inside the runner's private
+#   network namespace.
 #   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D VERSION=... [-D CXX_FLAGS=...]
 #         -P installed_package_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -127,6 +128,7 @@ if(EXISTS ${prefix}/bin/zantic-uvo-sim)
                         "${output}\n${errors}")
   endif()
   require_text("the control loop example" "${output}" "Sent 2000 joint position commands at 1 kHz.")
+  require_text("the control loop example" "${output}" "Tracking: 5 ms after each set-point the joints were within")
   require_text("the control loop example" "${output}" "Stopped: control mode IDLE")
 endif()
 message(STATUS "the installed package builds, runs and meets the installed simulator")

@@ -54,14 +54,14 @@ class ZANTIC_UVO_API Maintenance {
   ///         Failed to update the PTP configuration".
   void SetPtpConfig(const PtpConfig& config);
 
-  /// Calibrates the joint torque sensors: switches the robot to
-  /// NRT_PRIMITIVE_EXECUTION, moves it with the primitive "MoveJ" to the
-  /// calibration posture and waits until it has reached it (looking every
-  /// second), runs the primitive "caliJointStaticTorqueChannelOffset" (5 s of
-  /// measurement) and waits while the robot is busy, asks the robot to save
-  /// the result and switches it back to IDLE (Robot::Stop). Blocks for the
-  /// whole procedure, at least the move and four seconds; never call it from
-  /// a control loop.
+  /// Calibrates the joint torque sensors in a calibration posture. It switches
+  /// the robot to NRT_PRIMITIVE_EXECUTION, moves it with the primitive "MoveJ"
+  /// to the calibration posture and waits until it has reached it (looking
+  /// every second), runs the primitive "caliJointStaticTorqueChannelOffset" (5
+  /// s of measurement) and waits while the robot is busy, asks the robot to
+  /// save the result and switches it back to IDLE (Robot::Stop). Blocks for the
+  /// whole procedure, at least the move and four seconds; never call it from a
+  /// control loop.
   /// @param cali_posture  Joint positions [rad], DoF entries with the external
   ///        axes first like RobotInfo's limits, each within its joint's
   ///        limits; empty: the default posture of the robot's model (arm

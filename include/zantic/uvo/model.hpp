@@ -55,8 +55,8 @@ class ZANTIC_UVO_API Model {
   ///         most [m]"), or an origin coordinate beyond 1000 m, a mass beyond
   ///         100,000 kg or an inertia entry beyond 1e8 kg·m², which no arm
   ///         reaches and which could make the model non-finite ("Robot model
-  ///         data from server is out of range: [link3 mass]", or [<joint>
-  ///         origin], [<link> inertial origin], [<link> inertia]).
+  ///         data from server is out of range: [link3 mass]", or [\<joint\>
+  ///         origin], [\<link\> inertial origin], [\<link\> inertia]).
   /// @throws std::logic_error  The robot is a Dawnreach ("Dawnreach is not
   ///         supported", before any request), or the description does not
   ///         have the robot's joint count ("Incorrect robot degrees of freedom

@@ -249,20 +249,21 @@ class ZANTIC_UVO_API Robot {
   /// @throws  What SwitchMode throws.
   void Stop();
 
-  /// Drives the joints that have left their position limits back inside
-  /// them, while the robot's safety system is in its recovery state (returns
-  /// at once, sending nothing, otherwise): requests the automatic-recovery
-  /// mode (number 12) and commands each joint above its upper limit to 0.18
-  /// rad below it, each below its lower limit to 0.18 rad above it, at most
-  /// 0.18 rad/s and 0.5 rad/s^2; then waits, checking every 500 ms, until the
-  /// arm has come to rest with every joint inside its limits. The wait's limit
-  /// is the time of the commanded motion (the largest distance at 0.18 rad/s,
-  /// plus 0.36 s to speed up and slow down, rounded up to the millisecond and
-  /// at most one hour) and 3 s more, counted from the command; since the
-  /// checks are 500 ms apart, the wait ends at the latest at the first check
-  /// at or after that limit, up to 0.5 s past it. An arm at rest outside its
-  /// limits is given all of it. The mode request before the wait takes up to
-  /// three attempts of 2 s. The robot stays in mode 12 and must be rebooted.
+  /// Drives the joints that have left their position limits back inside them.
+  /// Acts only while the robot's safety system is in its recovery state
+  /// (returns at once, sending nothing, otherwise): requests the
+  /// automatic-recovery mode (number 12) and commands each joint above its
+  /// upper limit to 0.18 rad below it, each below its lower limit to 0.18 rad
+  /// above it, at most 0.18 rad/s and 0.5 rad/s^2; then waits, checking every
+  /// 500 ms, until the arm has come to rest with every joint inside its limits.
+  /// The wait's limit is the time of the commanded motion (the largest distance
+  /// at 0.18 rad/s, plus 0.36 s to speed up and slow down, rounded up to the
+  /// millisecond and at most one hour) and 3 s more, counted from the command;
+  /// since the checks are 500 ms apart, the wait ends at the latest at the
+  /// first check at or after that limit, up to 0.5 s past it. An arm at rest
+  /// outside its limits is given all of it. The mode request before the wait
+  /// takes up to three attempts of 2 s. The robot stays in mode 12 and must be
+  /// rebooted.
   /// @throws std::runtime_error  The robot's states do not hold one position
   ///         per joint, the mode request failed ("Failed to enter automatic
   ///         recovery mode"), during the wait the robot disconnected or

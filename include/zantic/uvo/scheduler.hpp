@@ -21,23 +21,42 @@ namespace zantic::uvo {
  * own task silently; the other tasks go on.
  *
  * @note What the scheduler needs from the system:
- * - Real-time priority (`SCHED_FIFO`): the process must run as root, hold
- *   `CAP_SYS_NICE`, or have an `rtprio` resource limit (RLIMIT_RTPRIO, for
- *   example in /etc/security/limits.conf) reaching the highest `SCHED_FIFO`
- *   priority. The timer thread always needs it, so without it the constructor
- *   throws std::runtime_error ("pthread_setschedparam failed with error 1").
- *   Tasks at priority 0 need no privilege of their own. Inside a user
- *   namespace (`unshare --map-root-user`, rootless containers) "root" lacks
- *   the privilege: the error then still mentions root privilege, but the
- *   process has to run outside any user namespace (or with an `rtprio`
- *   limit) to get real-time priority.
+ * - Real-time priority (`SCHED_FIFO`) up to the highest priority, 99 on
+ *   Linux: the timer thread always runs there, so without it the constructor
+ *   throws std::runtime_error ("pthread_setschedparam failed with error 1
+ *   (root privilege is required for SCHED_FIFO)"). Tasks at priority 0 need
+ *   no privilege of their own. Root has it; an ordinary user gets it in
+ *   either of two ways, neither of which needs the program to run as root:
+ *   - a real-time priority limit (RLIMIT_RTPRIO) of 99, set by root for the
+ *     user or a group (here `realtime`, with the user in it) in
+ *     /etc/security/limits.conf or a file of /etc/security/limits.d/, valid
+ *     from the user's next login:
+ *     @code{.unparsed}
+ *     @realtime  -  rtprio   99
+ *     @realtime  -  memlock  unlimited
+ *     @endcode
+ *     (for a systemd service: `LimitRTPRIO=99` and `LimitMEMLOCK=infinity`);
+ *   - the capabilities on the program's file, given by root again after
+ *     every build (the linker writes a new file):
+ *     `setcap cap_sys_nice,cap_ipc_lock+ep ./my_app`. File capabilities are
+ *     ignored on a file system mounted `nosuid`, and inside a user
+ *     namespace (`unshare --map-root-user`, the simulated robot's runner
+ *     when started by an ordinary user, rootless containers) they grant
+ *     nothing outside it: there only the limit helps.
+ * - Without that privilege the error still says that root is required. A
+ *   program that must also run without it builds its Scheduler in a try
+ *   block and on std::runtime_error runs its cycle from a plain loop
+ *   sleeping to absolute deadlines: `examples::MillisecondLoop` in
+ *   examples/common.hpp, used by examples/joint_position_loop.cpp, does so
+ *   and says which one ran.
  * - Processor 1 must exist and be open to the process: the timer thread is
  *   pinned to it, otherwise the constructor throws std::runtime_error with the
  *   `pthread_setaffinity_np` failure.
  * - Locking memory (`mlockall`) needs root, `CAP_IPC_LOCK` or a `memlock`
- *   limit covering the whole process. Without it every thread start logs a
- *   warning and the threads run without locked memory, so page faults may
- *   delay them.
+ *   limit covering the whole process (a process with a Robot locks about
+ *   168 MB, so `unlimited` is the practical value). Without it every thread
+ *   start logs a warning and the threads run without locked memory, so page
+ *   faults may delay them.
  */
 class ZANTIC_UVO_API Scheduler {
  public:
@@ -54,7 +73,9 @@ class ZANTIC_UVO_API Scheduler {
   /// for functions that are running.
   virtual ~Scheduler();
 
+  /// Not copyable (nor movable): the scheduler owns its threads.
   Scheduler(const Scheduler&) = delete;
+  /// Not assignable.
   Scheduler& operator=(const Scheduler&) = delete;
 
   /**

@@ -99,13 +99,13 @@ class ZANTIC_UVO_API Tool {
   ///         robot" or "[zantic::uvo::Tool::Switch] Failed to deliver the request".
   void Switch(const std::string& name);
 
-  /// Identifies the payload on the flange: switches the robot to
-  /// NRT_PLAN_EXECUTION, runs the robot's payload identification plan
-  /// ("PLAN-ToolDynCaliWithTool-UVO" or "PLAN-ToolDynCaliNoTool-UVO"), waits
-  /// while the robot is busy (looking every second), reads the identified
-  /// payload and switches the robot back to IDLE (Robot::Stop). Stores no
-  /// tool. Blocks for the whole plan, typically minutes; never call it from a
-  /// control loop.
+  /// Identifies the payload on the flange with the robot's own plan. It
+  /// switches the robot to NRT_PLAN_EXECUTION, runs the robot's payload
+  /// identification plan ("PLAN-ToolDynCaliWithTool-UVO" or
+  /// "PLAN-ToolDynCaliNoTool-UVO"), waits while the robot is busy (looking
+  /// every second), reads the identified payload and switches the robot back to
+  /// IDLE (Robot::Stop). Stores no tool. Blocks for the whole plan, typically
+  /// minutes; never call it from a control loop.
   /// @param tool_mounted  Whether a tool is mounted: chooses the plan.
   /// @return  Mass [kg], centre of mass [m] and inertia [kg m^2] of the
   ///          payload; `tcp_location` is all zero.
