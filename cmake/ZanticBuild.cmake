@@ -1,8 +1,16 @@
 # Build helpers shared by every target of the project.
 
-# Warnings are errors in the project's own code.
+# The project's own code builds with -Wall -Wextra. The project's own builds
+# (scripts/test, scripts/demo, CI) make every warning an error; a build of the
+# package from source does not by default, so that a warning a newer compiler
+# brings cannot break it.
+option(ZANTIC_UVO_WARNINGS_AS_ERRORS "Make every compiler warning in the project's own code an error" OFF)
+
 function(zantic_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZANTIC_UVO_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 if(ZANTIC_UVO_SANITIZE STREQUAL "address")

@@ -27,10 +27,10 @@ std::string ChainOfSize(std::size_t bytes, int& joints) {
   const std::string end = "</robot>";
   std::string urdf = "<robot name='chain'><link name='l0'/>";
   for (joints = 0;; ++joints) {
-    const std::string parent = "l" + std::to_string(joints);
-    const std::string child = "l" + std::to_string(joints + 1);
-    const std::string next = "<link name='" + child + "'/><joint name='j" + std::to_string(joints + 1) +
-                             "' type='revolute'><parent link='" + parent + "'/><child link='" + child + "'/></joint>";
+    const std::string parent = std::to_string(joints);
+    const std::string child = std::to_string(joints + 1);
+    const std::string next = "<link name='l" + child + "'/><joint name='j" + child +
+                             "' type='revolute'><parent link='l" + parent + "'/><child link='l" + child + "'/></joint>";
     if (urdf.size() + next.size() + end.size() > bytes) {
       break;
     }

@@ -90,8 +90,7 @@ std::string CheckPrimitiveCall(const std::string& text) {
     return "no primitive named " + call->name;
   }
   for (const auto& [name, value] : call->params) {
-    const auto known = std::find_if(primitive->params.begin(), primitive->params.end(),
-                                    [&](const PrimitiveParam& param) { return param.name == name; });
+    const auto known = std::ranges::find(primitive->params, name, &PrimitiveParam::name);
     if (known == primitive->params.end()) {
       return call->name + " has no parameter " + name;
     }

@@ -42,21 +42,29 @@ struct Shape {
   bool any_equal_counts = false;
 };
 
+// A copy of `value` with `change` applied to it. Defined ahead of Layout, so
+// that Layout's builders find it defined in constant expressions.
+template <typename T, typename Change>
+constexpr T Changed(T value, Change change) {
+  change(value);
+  return value;
+}
+
 // A command's layout, where the count of reals may grow with the robot's
 // joint count or with its arm's. Built as Layout().Ints(1).Text().
 class Layout {
  public:
-  constexpr Layout Ints(std::size_t count) const { return With([&](Layout& l) { l.ints_ = count; }); }
-  constexpr Layout Floats(std::size_t count) const { return With([&](Layout& l) { l.floats_ = count; }); }
+  constexpr Layout Ints(std::size_t count) const { return Changed(*this, [&](Layout& l) { l.ints_ = count; }); }
+  constexpr Layout Floats(std::size_t count) const { return Changed(*this, [&](Layout& l) { l.floats_ = count; }); }
   constexpr Layout FloatsPerJoint(std::size_t count) const {
-    return With([&](Layout& l) { l.floats_per_joint_ = count; });
+    return Changed(*this, [&](Layout& l) { l.floats_per_joint_ = count; });
   }
   constexpr Layout FloatsPerArmJoint(std::size_t count) const {
-    return With([&](Layout& l) { l.floats_per_arm_joint_ = count; });
+    return Changed(*this, [&](Layout& l) { l.floats_per_arm_joint_ = count; });
   }
-  constexpr Layout Strings(std::size_t count) const { return With([&](Layout& l) { l.strings_ = count; }); }
-  constexpr Layout Text() const { return With([](Layout& l) { l.text_ = true; }); }
-  constexpr Layout AnyEqualCounts() const { return With([](Layout& l) { l.any_equal_counts_ = true; }); }
+  constexpr Layout Strings(std::size_t count) const { return Changed(*this, [&](Layout& l) { l.strings_ = count; }); }
+  constexpr Layout Text() const { return Changed(*this, [](Layout& l) { l.text_ = true; }); }
+  constexpr Layout AnyEqualCounts() const { return Changed(*this, [](Layout& l) { l.any_equal_counts_ = true; }); }
 
   Shape For(const SimOptions& options) const {
     Shape shape;
@@ -70,13 +78,6 @@ class Layout {
   }
 
  private:
-  template <typename Change>
-  constexpr Layout With(Change change) const {
-    Layout copy = *this;
-    change(copy);
-    return copy;
-  }
-
   std::size_t ints_ = 0;
   std::size_t floats_ = 0;
   std::size_t floats_per_joint_ = 0;

@@ -30,7 +30,7 @@ TaskRunner::TaskRunner(std::chrono::milliseconds plan_duration, std::chrono::mil
     : plan_duration_(plan_duration), primitive_duration_(primitive_duration) {}
 
 void TaskRunner::Start(Kind kind, std::string name, Clock::time_point now) {
-  task_.emplace();
+  task_ = Task();
   task_->kind = kind;
   task_->name = std::move(name);
   task_->started = now;

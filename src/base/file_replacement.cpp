@@ -93,7 +93,9 @@ Temporary CreateBeside(const fs::path& path, mode_t mode) {
   static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof(kCharacters) - 2);
-  const std::string prefix = "." + path.filename().string().substr(0, kMaxNameInTemporary) + ".";
+  std::string prefix = ".";
+  prefix.append(path.filename().string(), 0, kMaxNameInTemporary);
+  prefix += '.';
   Temporary temporary;
   for (int attempt = 0; attempt < kMaxTemporaryAttempts; ++attempt) {
     std::string name = prefix;

@@ -92,6 +92,11 @@ bool ContainsControlCharacters(std::string_view text) {
   return EscapeControlCharacters(text).size() != text.size();
 }
 
-std::string Bracketed(std::string_view text) { return "[" + EscapeControlCharacters(text) + "]"; }
+std::string Bracketed(std::string_view text) {
+  std::string bracketed = "[";
+  bracketed += EscapeControlCharacters(text);
+  bracketed += ']';
+  return bracketed;
+}
 
 }  // namespace zantic::base

@@ -26,6 +26,9 @@ std::ostream& operator<<(std::ostream& out, const Quoted& quoted) {
 // A sequence as "[a, b, c]", each element in the stream's own notation.
 template <typename T>
 struct Sequence {
+  template <typename Range>
+  explicit Sequence(const Range& range) : elements(range) {}
+
   std::span<const T> elements;
 };
 

@@ -136,7 +136,7 @@ TEST_F(MonitorsOverWire, ATimelinessJumpRaisesTheFlagUntilItLeavesTheWindow) {
 
 TEST_F(MonitorsOverWire, ALimitOfAHundredPercentLowersAFlagThatSteadyLateCommandsKeepRaised) {
   // About 300 late commands a second: over 2 % of 1000, well within 100 %.
-  std::jthread late_commands([this](std::stop_token stop) { zantic::test::AddLateCommandsSteadily(robot(), 30, stop); });
+  std::jthread late_commands([](std::stop_token stop) { zantic::test::AddLateCommandsSteadily(robot(), 30, stop); });
   EXPECT_TRUE(WaitUntil([&] { return client().reached_timeliness_failure_limit.load(); }))
       << "late commands exceed the default limit";
   // The failures keep coming, so only the new limit can lower the flag.

@@ -436,7 +436,7 @@ TEST_F(PublisherSubscriberTest, TextsAndListsBeyondTheNominalMaximumArriveWhole)
   reply.cmd_id(7);
   reply.success(true);
   for (int i = 0; i < 150; ++i) {
-    reply.string_values().push_back("v" + std::to_string(i) + " = " + std::string(300, 'c'));
+    reply.string_values().push_back(std::string("v").append(std::to_string(i)).append(" = ").append(300, 'c'));
   }
   ASSERT_GT(decltype(reply)::getCdrSerializedSize(reply), decltype(reply)::getMaxCdrSerializedSize());
   EXPECT_EQ(FirstReceived<zantic_qel_msgs::msg::RPCReplyPubSubType>(writing_node_, reading_node_, "long/reply", reply),

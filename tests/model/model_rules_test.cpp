@@ -85,10 +85,10 @@ TEST(ModelState, AnArmOfTheLargestAllowedSizesAndValuesStaysFinite) {
       "<inertia ixx='1e8' ixy='-1e8' ixz='1e8' iyy='1e8' iyz='1e8' izz='-1e8'/></inertial>";
   std::string urdf = "<robot name='big'><link name='l0'>" + inertial + "</link>";
   for (int link = 1; link < kLinks; ++link) {
-    const std::string name = "l" + std::to_string(link);
-    urdf += "<link name='" + name + "'>" + inertial + "</link><joint name='j" + std::to_string(link) + "' type='" +
+    const std::string number = std::to_string(link);
+    urdf += "<link name='l" + number + "'>" + inertial + "</link><joint name='j" + number + "' type='" +
             (link <= kJoints ? "revolute" : "fixed") + "'><parent link='l" + std::to_string(link - 1) +
-            "'/><child link='" + name + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/><axis xyz='0 1 1'/>" +
+            "'/><child link='l" + number + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/><axis xyz='0 1 1'/>" +
             "</joint>";
   }
   urdf += "</robot>";

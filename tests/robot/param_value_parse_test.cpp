@@ -103,10 +103,6 @@ void ExpectThrowWithMessage(const std::string& text, const std::string& message)
 TEST(ParseParamValueTest, MalformedValueTextsRaiseTheirErrors) {
   const std::string not_a_multiple =
       "[zantic::uvo::Robot::ValuesToCoord] Number of elements is not a mutiple of kElementsPerCoord";
-  std::string text_in_place_of_number = kCoordGroup;
-  text_in_place_of_number.replace(0, 1, "x");
-  std::string number_in_place_of_text = kCoordGroup;
-  number_in_place_of_text.replace(number_in_place_of_text.find("TCP"), 3, "7");
   const struct {
     std::string text;
     std::string message;
@@ -117,8 +113,9 @@ TEST(ParseParamValueTest, MalformedValueTextsRaiseTheirErrors) {
       {"1e-400", "stod"},
       // Subnormal: ParamToString writes 1e-310 so.
       {"1e-310", "stod"},
-      {text_in_place_of_number, "map::at"},
-      {number_in_place_of_text, "map::at"},
+      // A text where a number belongs, a number where a text belongs.
+      {"x 2 3 0 0 90 WORLD TCP 0 0 0 0 0 0 0.5 1 2 3 4 5 6", "map::at"},
+      {"1 2 3 0 0 90 WORLD 7 0 0 0 0 0 0 0.5 1 2 3 4 5 6", "map::at"},
       {Repeat(kCoordGroup, 2, " ") + " 1 2 3 0 0 90 x y 0 0 0 0 0 0 0 0 0 0 0 0 z", "map::at"},
   };
   for (const auto& c : range_errors) {

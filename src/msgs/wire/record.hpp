@@ -36,8 +36,16 @@
 ///   `deserialize` also when a bounded text or sequence is longer than its bound;
 /// - the key functions of a type without a key, and member-wise equality;
 /// - `WireVisit(visit)`: calls `visit` with a `zantic::msgs::Field` per field, in order.
+///
+/// `WireVisit` is defined ahead of the members that reach it through `Codec`: a
+/// compiler may instantiate those as it reads their bodies, and a visit whose body it has
+/// not read yet would then be undefined in the constant expressions of the type's sizes.
 #define ZANTIC_WIRE_RECORD(Record, ...)                                                            \
  public:                                                                                           \
+  template <class Visitor>                                                                         \
+  static constexpr void WireVisit(Visitor&& visit) {                                               \
+    ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_VISIT, Record, __VA_ARGS__)                                   \
+  }                                                                                                \
   ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_ACCESSORS, Record, __VA_ARGS__)                                 \
   static constexpr std::size_t getMaxCdrSerializedSize(std::size_t current_alignment = 0) {        \
     return ::zantic::msgs::Codec<Record>::MaxEnd(current_alignment) - current_alignment;           \
@@ -57,10 +65,6 @@
   static constexpr bool isKeyDefined() { return false; }                                           \
   void serializeKey(::eprosima::fastcdr::Cdr&) const {}                                            \
   bool operator==(const Record&) const = default;                                                  \
-  template <class Visitor>                                                                         \
-  static constexpr void WireVisit(Visitor&& visit) {                                               \
-    ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_VISIT, Record, __VA_ARGS__)                                   \
-  }                                                                                                \
                                                                                                    \
  private:                                                                                          \
   ZANTIC_WIRE_FOR_EACH(ZANTIC_WIRE_MEMBER, Record, __VA_ARGS__)
