@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/printable_text.hpp"
+#include "model/rbd/urdf_parser.hpp"
 #include "model/rbd/urdf_values.hpp"
 #include "peripherals/description_limits.hpp"
 #include "robot/request_errors.hpp"
@@ -56,9 +57,9 @@ bool Exceeds(const XMLElement* element, const char* attribute, double bound) {
 void RequireWithin(bool exceeds, const XMLElement& owner, const char* quantity) {
   if (exceeds) {
     const char* name = owner.Attribute("name");
-    throw std::runtime_error(Tagged(kScope, "Robot model data from server is out of range: [" +
-                                                base::EscapeControlCharacters(name == nullptr ? "" : name) + " " +
-                                                quantity + "]"));
+    throw std::runtime_error(Tagged(kScope, "Robot model data from server is out of range: " +
+                                                base::Bracketed(std::string(name == nullptr ? "" : name) + " " +
+                                                                quantity)));
   }
 }
 
@@ -88,19 +89,14 @@ void RequireValuesWithin(const XMLElement& robot) {
 
 }  // namespace
 
-void RequireBuildableDescription(const std::string& urdf, std::uint32_t dof) {
+rbd::parsers::ParserResult ReadBuildableDescription(const std::string& urdf, std::uint32_t dof) {
   RequireFewAttributesPerElement(urdf, kScope);
   tinyxml2::XMLDocument document;
-  if (document.Parse(urdf.data(), urdf.size()) != tinyxml2::XML_SUCCESS) {
-    return;
-  }
-  const XMLElement* robot = document.FirstChildElement("robot");
-  if (robot == nullptr) {
-    return;
-  }
-  RequireFewLinks(LinkCount(*robot), dof, kScope);
-  RequireDof(*robot, dof);
-  RequireValuesWithin(*robot);
+  const XMLElement& robot = rbd::parsers::robotElement(document, urdf);
+  RequireFewLinks(LinkCount(robot), dof, kScope);
+  RequireDof(robot, dof);
+  RequireValuesWithin(robot);
+  return rbd::parsers::from_urdf(robot);
 }
 
 }  // namespace zantic::uvo_impl

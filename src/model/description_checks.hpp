@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/rbd/urdf_parser.hpp"
+
 namespace zantic::uvo_impl {
 
 // Magnitudes that no arm's description reaches, so that a model built within
@@ -15,9 +17,11 @@ inline constexpr double kMaxDescriptionLength = 1e3;
 inline constexpr double kMaxDescriptionMass = 1e5;
 inline constexpr double kMaxDescriptionInertia = 1e8;
 
-// Checks the robot description `urdf` of a robot of `dof` joints before the
-// model builds anything of it, in this order:
+// Reads the robot description `urdf` of a robot of `dof` joints, parsing it
+// once, and checks it before anything of it is built, in this order:
 // - RequireFewAttributesPerElement, before the XML reader sees the text;
+// - the description reader's refusal of a text that is no XML or has no
+//   <robot> (rbd::parsers::robotElement);
 // - RequireFewLinks for the <link> elements;
 // - the moving joints (types revolute, continuous and prismatic) must number
 //   `dof`: std::logic_error "[zantic::uvo::Model] Incorrect robot degrees of
@@ -26,9 +30,9 @@ inline constexpr double kMaxDescriptionInertia = 1e8;
 //   "[zantic::uvo::Model] Robot model data from server is out of range:
 //   [<joint or link name> <origin|inertial origin|mass|inertia>]", the name's
 //   control characters escaped.
-// The other exceptions carry the tag "[zantic::uvo::Model]" too. A text that
-// is no XML, has no <robot> or holds values that are no numbers passes here:
-// the description reader refuses it.
-void RequireBuildableDescription(const std::string& urdf, std::uint32_t dof);
+// The other checks' exceptions carry the tag "[zantic::uvo::Model]" too.
+// Values that are no numbers pass the checks: the description reader, which
+// then builds the description (rbd::parsers::from_urdf), refuses them.
+rbd::parsers::ParserResult ReadBuildableDescription(const std::string& urdf, std::uint32_t dof);
 
 }  // namespace zantic::uvo_impl

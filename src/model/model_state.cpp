@@ -81,8 +81,7 @@ ModelState::ModelState(rbd::MultiBody built)
 
 std::unique_ptr<ModelState> BuildModelState(const std::string& urdf, std::uint32_t dof, const Eigen::Vector3d& gravity,
                                             const std::optional<ToolPayload>& tool) {
-  RequireBuildableDescription(urdf, dof);
-  rbd::parsers::ParserResult parsed = rbd::parsers::from_urdf(urdf);
+  rbd::parsers::ParserResult parsed = ReadBuildableDescription(urdf, dof);
   auto state = std::make_unique<ModelState>(tool ? AttachTool(parsed, *tool) : std::move(parsed.mb));
   state->coordinates = CoordinatesOf(state->configuration, dof);
   state->configuration.gravity = -gravity;

@@ -62,12 +62,12 @@ struct ModelState {
 // `tool` fixed to the link "flange" as the body "tool" by the joint
 // "tool_joint" when given. The configuration is the zero posture with its
 // kinematics evaluated. The description is checked before anything is built
-// (RequireBuildableDescription: attributes per element, link and joint
-// counts, magnitudes). Throws those checks' exceptions, the description
-// reader's std::runtime_error, std::logic_error (tag "[zantic::uvo::Model]")
-// when the coordinate count differs from `dof`, std::out_of_range when a
-// tool is given and there is no link "flange", std::runtime_error when a link "tool" or a joint
-// "tool_joint" exists already.
+// (ReadBuildableDescription: attributes per element, link and joint counts,
+// magnitudes). Throws those checks' exceptions, the description reader's
+// std::runtime_error, std::logic_error (tag "[zantic::uvo::Model]") when the
+// coordinate count differs from `dof`, std::out_of_range when a tool is given
+// and there is no link "flange", std::runtime_error when a link "tool" or a
+// joint "tool_joint" exists already.
 std::unique_ptr<ModelState> BuildModelState(const std::string& urdf, std::uint32_t dof, const Eigen::Vector3d& gravity,
                                             const std::optional<ToolPayload>& tool);
 

@@ -173,6 +173,10 @@ std::string rootOf(const MultiBodyGraph& graph) {
 
 ParserResult from_urdf(const std::string& content) {
   tinyxml2::XMLDocument document;
+  return from_urdf(robotElement(document, content));
+}
+
+const XMLElement& robotElement(tinyxml2::XMLDocument& document, const std::string& content) {
   if (document.Parse(content.data(), content.size()) != tinyxml2::XML_SUCCESS) {
     refuse("The robot description is no well-formed XML: " + Bracketed(document.ErrorStr()));
   }
@@ -180,10 +184,14 @@ ParserResult from_urdf(const std::string& content) {
   if (robot == nullptr) {
     refuse("The robot description has no <robot> element");
   }
+  return *robot;
+}
+
+ParserResult from_urdf(const XMLElement& robot) {
   ParserResult result;
-  const char* robotName = robot->Attribute("name");
+  const char* robotName = robot.Attribute("name");
   result.name = robotName == nullptr ? "" : robotName;
-  const XMLElement* first = robot->FirstChildElement("link");
+  const XMLElement* first = robot.FirstChildElement("link");
   if (first == nullptr) {
     refuse("The robot description has no <link>");
   }
@@ -191,7 +199,7 @@ ParserResult from_urdf(const std::string& content) {
     const std::string name = nameOf(*link, "link");
     result.mbg.addBody(Body(readInertial(*link, "Link " + Bracketed(name)), name));
   }
-  for (const XMLElement* joint = robot->FirstChildElement("joint"); joint != nullptr;
+  for (const XMLElement* joint = robot.FirstChildElement("joint"); joint != nullptr;
        joint = joint->NextSiblingElement("joint")) {
     readJoint(*joint, result.mbg);
   }

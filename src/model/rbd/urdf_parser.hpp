@@ -6,6 +6,11 @@
 #include "model/rbd/multi_body_config.hpp"
 #include "model/rbd/multi_body_graph.hpp"
 
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
 namespace zantic::uvo_impl::rbd::parsers {
 
 /// What a robot description yields: the graph of its links and joints, the
@@ -36,5 +41,14 @@ struct ParserResult {
 /// beyond the range of a double, no root or several roots, a link with two
 /// parents, or joints that form a cycle.
 ParserResult from_urdf(const std::string& content);
+
+/// Parses `content` into `document` and returns its element <robot>, for a
+/// caller that reads the description before from_urdf builds it.
+/// Throws from_urdf's std::runtime_error for text that is no XML or has no
+/// <robot>.
+const tinyxml2::XMLElement& robotElement(tinyxml2::XMLDocument& document, const std::string& content);
+
+/// from_urdf of the element <robot> of a parsed description.
+ParserResult from_urdf(const tinyxml2::XMLElement& robot);
 
 }  // namespace zantic::uvo_impl::rbd::parsers
