@@ -194,13 +194,13 @@ void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<
   // Every joint list puts the external axes first. A nominal table shorter
   // than DoF covers the arm's joints only (model 10): it bounds the last
   // joints, and the leading ones, the external axes, are bounded like the
-  // external axes of the other models.
+  // external axes of the other models: only by the largest 32-bit real, as
+  // which a stiffness travels.
   const std::size_t unbounded = dof > K_q_nom.size() ? dof - K_q_nom.size() : 0;
   const auto bound = [&](std::size_t i) {
-    return i < unbounded ? std::numeric_limits<double>::infinity() : K_q_nom[i - unbounded];
+    return i < unbounded ? double{std::numeric_limits<float>::max()} : K_q_nom[i - unbounded];
   };
   RequireImpedance(kScope, {K_q, "K_q", bound}, {damping, "Z_q"});
-  uvo_impl::RequireFiniteAsFloat(K_q, kScope, "K_q");
   Send(impl, kScope, command::kSetJointImpedance, {}, Joined(K_q, damping));
 }
 
