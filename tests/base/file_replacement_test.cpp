@@ -15,8 +15,10 @@
 #include <future>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "device_nodes.hpp"
 #include "unprivileged.hpp"
 
 namespace zantic::base {
@@ -193,8 +195,6 @@ TEST_F(ReplaceFileTest, WhatIsNoRegularFileIsRefusedNeitherWrittenNorReplaced) {
       {pipe, fs::file_type::fifo},
       {directory_ / "link_to_pipe", fs::file_type::fifo},
       {socket_path, fs::file_type::socket},
-      {"/dev/null", fs::file_type::character},
-      {"/dev/full", fs::file_type::character},
       {directory_, fs::file_type::directory},
   };
   for (const Case& c : cases) {
@@ -208,6 +208,25 @@ TEST_F(ReplaceFileTest, WhatIsNoRegularFileIsRefusedNeitherWrittenNorReplaced) {
   EXPECT_EQ(EntriesIn(directory_), 3) << "no stray file";
   EXPECT_FALSE(ReplaceFile(directory_ / "missing" / "template.yaml", "x"));
   EXPECT_FALSE(ReplaceFile(directory_ / "", "x")) << "no file name";
+}
+
+// The devices are copies made in the test's folder: a refusal that regressed
+// would replace the copies, never the machine's own.
+TEST_F(ReplaceFileTest, ADeviceIsRefusedNeitherWrittenNorReplaced) {
+  for (const auto& [name, device] : {std::pair{"null", test::Device::kNull}, std::pair{"full", test::Device::kFull}}) {
+    const test::DeviceNode node = test::MakeDeviceNode(directory_, name, device);
+    if (node.path.empty()) {
+      GTEST_SKIP() << node.reason;
+    }
+    const dev_t number = StatusOf(node.path).st_rdev;
+    fs::create_symlink(name, directory_ / ("link_to_" + std::string(name)));
+    for (const fs::path& target : {node.path, directory_ / ("link_to_" + std::string(name))}) {
+      EXPECT_FALSE(ReplaceFile(target, "x")) << target;
+      EXPECT_TRUE(fs::is_character_file(target)) << target;
+      EXPECT_EQ(StatusOf(target).st_rdev, number) << target;
+    }
+  }
+  EXPECT_EQ(EntriesIn(directory_), 4) << "no stray file";
 }
 
 // A pipe that nobody reads would hold an open for writing for ever. Should the
