@@ -14,10 +14,13 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "before_access_check.hpp"
 #include "device_nodes.hpp"
 #include "unprivileged.hpp"
 
@@ -310,6 +313,77 @@ TEST_F(ReplaceFileTest, WritesInPlaceWhereANewFileCannotTakeTheOldOnesPlace) {
     EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
     EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
     EXPECT_EQ(EntriesIn(folder), 1) << c.name;
+  }
+}
+
+// The file is looked at before a new file is made to take its place; should
+// it become a pipe after that look and before the write in place opens it
+// (here through a hook on the access check between them), the pipe is
+// neither waited for nor written, whether a reader holds it open or not.
+TEST_F(ReplaceFileTest, APipePutInTheFilesPlaceBeforeAWriteInPlaceIsNeitherWaitedForNorWritten) {
+  struct Case {
+    const char* name;
+    bool of_root;  // the file stays root's: its owner cannot be given to a new file
+    bool read;     // a reader holds the pipe open, so that a write into it would succeed
+  };
+  const std::vector<Case> cases{
+      {"folder takes no new file, pipe read", false, true},
+      {"folder takes no new file, pipe without reader", false, false},
+      {"file of another user, pipe read", true, true},
+      {"file of another user, pipe without reader", true, false},
+  };
+  // A call that waits for a reader ends its process after this bound.
+  constexpr unsigned kBoundSeconds = 10;
+  for (const Case& c : cases) {
+    if (c.of_root && ::geteuid() != 0) {
+      GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const fs::path folder = FolderOfUnprivilegedUser(c.name, fs::perms(0755));
+    const fs::path path = folder / "template.urdf";
+    if (c.of_root) {
+      std::ofstream(path) << "old";
+      fs::permissions(path, fs::perms(0666));
+    } else {
+      FileOfUnprivilegedUser(path, "old", fs::perms(0644));
+    }
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    fs::permissions(pipe, fs::perms(0666));
+    const int reader = c.read ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    ASSERT_EQ(reader >= 0, c.read);
+    std::optional<test::UnprivilegedRun> run;
+    std::string no_result;
+    try {
+      run = test::RunUnprivileged([&] {
+        test::BeforeAccessCheckOf(path, [&] {
+          fs::rename(pipe, path);
+          if (!c.of_root) {
+            fs::permissions(folder, fs::perms(0555));
+          }
+        });
+        ::alarm(kBoundSeconds);
+        return ReplaceFile(path, "new");
+      });
+    } catch (const std::runtime_error& error) {
+      no_result = error.what();
+    }
+    char byte = 0;
+    const bool written_into_pipe = c.read && ::read(reader, &byte, 1) > 0;
+    if (c.read) {
+      ::close(reader);
+    }
+    if (!run) {
+      ADD_FAILURE() << c.name << ": no result, the call waited more than " << kBoundSeconds
+                    << " s for a reader of the pipe or ended its process (" << no_result << ")";
+      continue;
+    }
+    if (!run->ran) {
+      GTEST_SKIP() << run->reason;
+    }
+    EXPECT_FALSE(run->result) << c.name;
+    EXPECT_FALSE(written_into_pipe) << c.name << ": a byte went into the pipe";
+    EXPECT_TRUE(fs::is_fifo(path)) << c.name << ": the pipe took the file's place and kept it";
+    EXPECT_EQ(EntriesIn(folder), 1) << c.name << ": no stray file";
   }
 }
 
