@@ -92,6 +92,19 @@ class ReplaceFileTest : public testing::Test {
     return path;
   }
 
+  // "template.urdf" in a new folder `name` of the unprivileged user, holding
+  // `content` with the given mode: the user's own, or root's when `of_root`
+  // (no new file can then take its owner, and it is written in place).
+  fs::path FileToWriteInPlace(const std::string& name, bool of_root, const std::string& content, fs::perms mode) const {
+    const fs::path path = FolderOfUnprivilegedUser(name, fs::perms(0755)) / "template.urdf";
+    if (!of_root) {
+      return FileOfUnprivilegedUser(path, content, mode);
+    }
+    std::ofstream(path) << content;
+    fs::permissions(path, mode);
+    return path;
+  }
+
   static void GiveToUnprivilegedUser(const fs::path& path) {
     const test::UnprivilegedUser user = test::UnprivilegedUserOf();
     ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0) << path;
@@ -292,14 +305,8 @@ TEST_F(ReplaceFileTest, WritesInPlaceWhereANewFileCannotTakeTheOldOnesPlace) {
     if (c.of_root && ::geteuid() != 0) {
       GTEST_SKIP() << "only root can give a file to another user";
     }
-    const fs::path folder = FolderOfUnprivilegedUser(c.name, fs::perms(0755));
-    const fs::path path = folder / "template.urdf";
-    if (c.of_root) {
-      std::ofstream(path) << "a longer old content";
-      fs::permissions(path, c.file);
-    } else {
-      FileOfUnprivilegedUser(path, "a longer old content", c.file);
-    }
+    const fs::path path = FileToWriteInPlace(c.name, c.of_root, "a longer old content", c.file);
+    const fs::path folder = path.parent_path();
     fs::permissions(folder, c.folder);
     const struct stat before = StatusOf(path);
     const test::UnprivilegedRun run = test::RunUnprivileged([&] { return ReplaceFile(path, "new"); });
@@ -338,14 +345,8 @@ TEST_F(ReplaceFileTest, APipePutInTheFilesPlaceBeforeAWriteInPlaceIsNeitherWaite
     if (c.of_root && ::geteuid() != 0) {
       GTEST_SKIP() << "only root can give a file to another user";
     }
-    const fs::path folder = FolderOfUnprivilegedUser(c.name, fs::perms(0755));
-    const fs::path path = folder / "template.urdf";
-    if (c.of_root) {
-      std::ofstream(path) << "old";
-      fs::permissions(path, fs::perms(0666));
-    } else {
-      FileOfUnprivilegedUser(path, "old", fs::perms(0644));
-    }
+    const fs::path path = FileToWriteInPlace(c.name, c.of_root, "old", fs::perms(0666));
+    const fs::path folder = path.parent_path();
     const fs::path pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     fs::permissions(pipe, fs::perms(0666));
