@@ -14,9 +14,14 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "before_access_check.hpp"
+#include "device_nodes.hpp"
 #include "unprivileged.hpp"
 
 namespace zantic::base {
@@ -83,6 +88,19 @@ class ReplaceFileTest : public testing::Test {
   static fs::path FileOfUnprivilegedUser(const fs::path& path, const std::string& content, fs::perms mode) {
     std::ofstream(path, std::ios::binary) << content;
     GiveToUnprivilegedUser(path);
+    fs::permissions(path, mode);
+    return path;
+  }
+
+  // "template.urdf" in a new folder `name` of the unprivileged user, holding
+  // `content` with the given mode: the user's own, or root's when `of_root`
+  // (no new file can then take its owner, and it is written in place).
+  fs::path FileToWriteInPlace(const std::string& name, bool of_root, const std::string& content, fs::perms mode) const {
+    const fs::path path = FolderOfUnprivilegedUser(name, fs::perms(0755)) / "template.urdf";
+    if (!of_root) {
+      return FileOfUnprivilegedUser(path, content, mode);
+    }
+    std::ofstream(path) << content;
     fs::permissions(path, mode);
     return path;
   }
@@ -193,8 +211,6 @@ TEST_F(ReplaceFileTest, WhatIsNoRegularFileIsRefusedNeitherWrittenNorReplaced) {
       {pipe, fs::file_type::fifo},
       {directory_ / "link_to_pipe", fs::file_type::fifo},
       {socket_path, fs::file_type::socket},
-      {"/dev/null", fs::file_type::character},
-      {"/dev/full", fs::file_type::character},
       {directory_, fs::file_type::directory},
   };
   for (const Case& c : cases) {
@@ -208,6 +224,25 @@ TEST_F(ReplaceFileTest, WhatIsNoRegularFileIsRefusedNeitherWrittenNorReplaced) {
   EXPECT_EQ(EntriesIn(directory_), 3) << "no stray file";
   EXPECT_FALSE(ReplaceFile(directory_ / "missing" / "template.yaml", "x"));
   EXPECT_FALSE(ReplaceFile(directory_ / "", "x")) << "no file name";
+}
+
+// The devices are copies made in the test's folder: a refusal that regressed
+// would replace the copies, never the machine's own.
+TEST_F(ReplaceFileTest, ADeviceIsRefusedNeitherWrittenNorReplaced) {
+  for (const auto& [name, device] : {std::pair{"null", test::Device::kNull}, std::pair{"full", test::Device::kFull}}) {
+    const test::DeviceNode node = test::MakeDeviceNode(directory_, name, device);
+    if (node.path.empty()) {
+      GTEST_SKIP() << node.reason;
+    }
+    const dev_t number = StatusOf(node.path).st_rdev;
+    fs::create_symlink(name, directory_ / ("link_to_" + std::string(name)));
+    for (const fs::path& target : {node.path, directory_ / ("link_to_" + std::string(name))}) {
+      EXPECT_FALSE(ReplaceFile(target, "x")) << target;
+      EXPECT_TRUE(fs::is_character_file(target)) << target;
+      EXPECT_EQ(StatusOf(target).st_rdev, number) << target;
+    }
+  }
+  EXPECT_EQ(EntriesIn(directory_), 4) << "no stray file";
 }
 
 // A pipe that nobody reads would hold an open for writing for ever. Should the
@@ -270,14 +305,8 @@ TEST_F(ReplaceFileTest, WritesInPlaceWhereANewFileCannotTakeTheOldOnesPlace) {
     if (c.of_root && ::geteuid() != 0) {
       GTEST_SKIP() << "only root can give a file to another user";
     }
-    const fs::path folder = FolderOfUnprivilegedUser(c.name, fs::perms(0755));
-    const fs::path path = folder / "template.urdf";
-    if (c.of_root) {
-      std::ofstream(path) << "a longer old content";
-      fs::permissions(path, c.file);
-    } else {
-      FileOfUnprivilegedUser(path, "a longer old content", c.file);
-    }
+    const fs::path path = FileToWriteInPlace(c.name, c.of_root, "a longer old content", c.file);
+    const fs::path folder = path.parent_path();
     fs::permissions(folder, c.folder);
     const struct stat before = StatusOf(path);
     const test::UnprivilegedRun run = test::RunUnprivileged([&] { return ReplaceFile(path, "new"); });
@@ -291,6 +320,71 @@ TEST_F(ReplaceFileTest, WritesInPlaceWhereANewFileCannotTakeTheOldOnesPlace) {
     EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
     EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
     EXPECT_EQ(EntriesIn(folder), 1) << c.name;
+  }
+}
+
+// The file is looked at before a new file is made to take its place; should
+// it become a pipe after that look and before the write in place opens it
+// (here through a hook on the access check between them), the pipe is
+// neither waited for nor written, whether a reader holds it open or not.
+TEST_F(ReplaceFileTest, APipePutInTheFilesPlaceBeforeAWriteInPlaceIsNeitherWaitedForNorWritten) {
+  struct Case {
+    const char* name;
+    bool of_root;  // the file stays root's: its owner cannot be given to a new file
+    bool read;     // a reader holds the pipe open, so that a write into it would succeed
+  };
+  const std::vector<Case> cases{
+      {"folder takes no new file, pipe read", false, true},
+      {"folder takes no new file, pipe without reader", false, false},
+      {"file of another user, pipe read", true, true},
+      {"file of another user, pipe without reader", true, false},
+  };
+  // A call that waits for a reader ends its process after this bound.
+  constexpr unsigned kBoundSeconds = 10;
+  for (const Case& c : cases) {
+    if (c.of_root && ::geteuid() != 0) {
+      GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const fs::path path = FileToWriteInPlace(c.name, c.of_root, "old", fs::perms(0666));
+    const fs::path folder = path.parent_path();
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    fs::permissions(pipe, fs::perms(0666));
+    const int reader = c.read ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    ASSERT_EQ(reader >= 0, c.read);
+    std::optional<test::UnprivilegedRun> run;
+    std::string no_result;
+    try {
+      run = test::RunUnprivileged([&] {
+        test::BeforeAccessCheckOf(path, [&] {
+          fs::rename(pipe, path);
+          if (!c.of_root) {
+            fs::permissions(folder, fs::perms(0555));
+          }
+        });
+        ::alarm(kBoundSeconds);
+        return ReplaceFile(path, "new");
+      });
+    } catch (const std::runtime_error& error) {
+      no_result = error.what();
+    }
+    char byte = 0;
+    const bool written_into_pipe = c.read && ::read(reader, &byte, 1) > 0;
+    if (c.read) {
+      ::close(reader);
+    }
+    if (!run) {
+      ADD_FAILURE() << c.name << ": no result, the call waited more than " << kBoundSeconds
+                    << " s for a reader of the pipe or ended its process (" << no_result << ")";
+      continue;
+    }
+    if (!run->ran) {
+      GTEST_SKIP() << run->reason;
+    }
+    EXPECT_FALSE(run->result) << c.name;
+    EXPECT_FALSE(written_into_pipe) << c.name << ": a byte went into the pipe";
+    EXPECT_TRUE(fs::is_fifo(path)) << c.name << ": the pipe took the file's place and kept it";
+    EXPECT_EQ(EntriesIn(folder), 1) << c.name << ": no stray file";
   }
 }
 

@@ -2,13 +2,16 @@
 // events than the log keeps.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/text_cut.hpp"
 #include "client/event_log_entry.hpp"
 #include "client/qel_log_event.hpp"
 #include "log_lines.hpp"
+#include "msgs/wire/type_support.hpp"
 #include "sim_rig.hpp"
 #include "wait_until.hpp"
 
@@ -24,6 +27,17 @@ zantic_qel_msgs::msg::EventLog Event(std::uint16_t level, std::uint32_t id, cons
   event.level(level);
   event.id(id);
   event.description(description);
+  return event;
+}
+
+// An event of `size` bytes on the wire, its encapsulation included: its last
+// text, which no alignment follows, takes what the others leave.
+zantic_qel_msgs::msg::EventLog EventOfPayloadSize(std::uint32_t id, std::size_t size) {
+  zantic_qel_msgs::msg::EventLog event = Event(0, id, "");
+  const std::size_t without_text =
+      zantic_qel_msgs::msg::EventLog::getCdrSerializedSize(event) + msgs::kEncapsulationSize;
+  event.recommended_actions(std::string(size - without_text, 'r'));
+  EXPECT_EQ(zantic_qel_msgs::msg::EventLog::getCdrSerializedSize(event) + msgs::kEncapsulationSize, size);
   return event;
 }
 
@@ -74,17 +88,49 @@ TEST_F(EventLogOverWire, LongTextsArriveWhole) {
   EXPECT_EQ(kept.recommended_actions, event.recommended_actions());
 }
 
-TEST_F(EventLogOverWire, AnEventThatFillsTheReadersRoomArrivesAndIsKeptCut) {
-  // The four texts of the longest event the reader takes: one of them long
-  // enough to fill the room, the others empty.
-  zantic_qel_msgs::msg::EventLog event = Event(0, 4301, "");
-  const std::size_t room = zantic_qel_msgs::msg::EventLogPubSubType::kReceiveCapacity -
-                           zantic_qel_msgs::msg::EventLog::getCdrSerializedSize(event) - 8;
-  event.description(std::string(room, 'd'));
-  ASSERT_TRUE(robot().PublishEvent(event));
-  ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, 4301); }));
-  EXPECT_EQ(client().qel_log_event.events().back().description,
-            std::string(kMaxEventTextLength, 'd') + " [... cut from " + std::to_string(room) + " bytes]");
+// The reader of the event log is built for events of 17436 bytes on the
+// wire: the nominal size (four texts of 255 characters, 1052 bytes) and 16 KiB
+// of room. Such an event arrives and is kept cut; one of 4 bytes more never
+// does, however large the robot's writer makes it.
+TEST_F(EventLogOverWire, AnEventOf17436BytesArrivesAndIsKeptCutAndOneOf4BytesMoreNever) {
+  constexpr std::size_t kReceiveCapacity = 17'436;
+  const auto type = client().default_node.participant()->find_type("zantic_qel_msgs::msg::dds_::EventLog_");
+  ASSERT_NE(type.get(), nullptr);
+  EXPECT_EQ(type->m_typeSize, kReceiveCapacity) << "the size the reader is built with";
+
+  // Each run of the test in one process has ids of its own.
+  static std::uint32_t run = 0;
+  const std::uint32_t first_id = 700000 + 10 * run++;
+  const struct {
+    const char* label;
+    zantic_qel_msgs::msg::EventLog event;
+    bool kept;
+  } cases[] = {
+      {"the reader's capacity", EventOfPayloadSize(first_id, kReceiveCapacity), true},
+      {"4 bytes beyond it", EventOfPayloadSize(first_id + 1, kReceiveCapacity + 4), false},
+      {"a small one after them", EventOfPayloadSize(first_id + 2, 100), true},
+  };
+  std::vector<int> expected;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(robot().PublishEvent(c.event)) << c.label;
+    if (c.kept) {
+      expected.push_back(static_cast<int>(c.event.id()));
+    }
+  }
+  // Reliable and in order: once the last has come, those before it that did not never will.
+  ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, first_id + 2); }));
+  std::vector<int> kept;
+  for (const uvo::RobotEvent& event : client().qel_log_event.events()) {
+    if (event.id >= static_cast<int>(first_id) && event.id <= static_cast<int>(first_id + 2)) {
+      kept.push_back(event.id);
+    }
+    if (event.id == static_cast<int>(first_id)) {
+      const std::string cut = base::CutText(cases[0].event.recommended_actions(), kMaxEventTextLength);
+      EXPECT_TRUE(event.recommended_actions == cut)
+          << event.recommended_actions.size() << " bytes kept, not " << cut.size();
+    }
+  }
+  EXPECT_EQ(kept, expected);
 }
 
 TEST_F(EventLogOverWire, KeepsOnlyTheMostRecentEventsOldestFirst) {

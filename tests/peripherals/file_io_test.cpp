@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "client/robot_service_commands.hpp"
+#include "device_nodes.hpp"
 #include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 #include "wait_until.hpp"
@@ -204,12 +205,25 @@ TEST_F(FileIOAgainstSim, ADownloadWithAWrongCrcOrNameLeavesNoFile) {
   }
 }
 
-TEST_F(FileIOAgainstSim, ADownloadSucceedsOnlyWhenTheFileIsWrittenWhole) {
+// The device is a copy made in the test's folder, so that a check that
+// regressed harms nothing of the machine's.
+TEST_F(FileIOAgainstSim, ADownloadOntoADeviceFailsAndLeavesTheDevice) {
   FileIO file_io(*robot_);
+  const fs::path save_dir = dir_ / "dev";
+  fs::create_directories(save_dir);
+  const test::DeviceNode full = test::MakeDeviceNode(save_dir, "full", test::Device::kFull);
+  if (full.path.empty()) {
+    GTEST_SKIP() << full.reason;
+  }
   Store(&sim::SimState::trajectories, "full", Bytes(64, 'x'));
-  EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadTrajFile("full", "/dev"); }),
-            "[zantic::uvo::FileIO::DownloadTrajFile] Failed to save file [/dev/full]");
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadTrajFile("full", save_dir.string()); }),
+            "[zantic::uvo::FileIO::DownloadTrajFile] Failed to save file [" + full.path.string() + "]");
+  EXPECT_TRUE(fs::is_character_file(full.path));
+  EXPECT_EQ(Tree(save_dir), (std::vector<std::string>{"full"})) << "no stray file";
+}
 
+TEST_F(FileIOAgainstSim, ASaveDirectoryThatIsAFileIsRefusedWithItsPath) {
+  FileIO file_io(*robot_);
   WriteLocal(dir_ / "plain", {'a'});
   try {
     file_io.DownloadTrajFile("approach.traj", (dir_ / "plain").string());

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "client/crc32.hpp"
+#include "device_nodes.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
@@ -47,17 +49,35 @@ TEST_F(LocalFiles, AWrittenFileReadsBackWithItsCrc) {
 
 TEST_F(LocalFiles, AWriteThatCannotCompleteFails) {
   const std::vector<std::uint8_t> bytes(100, 'x');
-  EXPECT_FALSE(WriteBytesToFile("/dev/full", bytes)) << "the device takes no byte";
   EXPECT_FALSE(WriteBytesToFile(dir_ / "missing" / "f", bytes));
   EXPECT_FALSE(WriteBytesToFile(dir_, bytes)) << "a directory";
 }
 
 TEST_F(LocalFiles, OnlyRegularFilesAreLoaded) {
-  for (const fs::path& path : {dir_, dir_ / "missing", fs::path("/dev/null")}) {
+  for (const fs::path& path : {dir_, dir_ / "missing"}) {
     const LoadedFile file = LoadFile(path, 1000000);
     EXPECT_EQ(file.outcome, LoadedFile::Outcome::kNotLoadable) << path;
     EXPECT_TRUE(file.bytes.empty());
   }
+}
+
+// The devices are copies made in the test's folder, so that a check that
+// regressed harms nothing of the machine's.
+TEST_F(LocalFiles, ADeviceIsNeitherWrittenNorLoaded) {
+  const test::DeviceNode full = test::MakeDeviceNode(dir_, "full", test::Device::kFull);
+  if (full.path.empty()) {
+    GTEST_SKIP() << full.reason;
+  }
+  const test::DeviceNode null = test::MakeDeviceNode(dir_, "null", test::Device::kNull);
+  ASSERT_FALSE(null.path.empty()) << null.reason;
+  for (const fs::path& device : {full.path, null.path}) {
+    EXPECT_FALSE(WriteBytesToFile(device, std::vector<std::uint8_t>(100, 'x'))) << device;
+    EXPECT_TRUE(fs::is_character_file(device)) << device << " stays the device";
+    const LoadedFile file = LoadFile(device, 1000000);
+    EXPECT_EQ(file.outcome, LoadedFile::Outcome::kNotLoadable) << device;
+    EXPECT_TRUE(file.bytes.empty()) << device;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no stray file";
 }
 
 TEST_F(LocalFiles, TheSizeIsCheckedBeforeAnythingIsRead) {
