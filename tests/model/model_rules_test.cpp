@@ -4,6 +4,7 @@
 #include <tinyxml2.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/model_state.hpp"
+#include "model/physical_inertia.hpp"
 #include "model/rbd/kinematics.hpp"
 #include "rbd_test_support.hpp"
 
@@ -77,22 +79,26 @@ TEST(ModelState, RefusesADescriptionBeforeBuildingAnything) {
 
 TEST(ModelState, AnArmOfTheLargestAllowedSizesAndValuesStaysFinite) {
   // 15 joints and 47 fixed links, every origin 1000 m along each axis, every
-  // mass and inertia entry at its bound.
+  // mass and inertia entry at its bound (the rank-one inertia of a rod, which
+  // a body may have), and a tool of the largest allowed values on the last.
   constexpr int kJoints = 15;
   constexpr int kLinks = 62;
   const std::string inertial =
       "<inertial><origin xyz='-1000 1000 -1000'/><mass value='1e5'/>"
-      "<inertia ixx='1e8' ixy='-1e8' ixz='1e8' iyy='1e8' iyz='1e8' izz='-1e8'/></inertial>";
+      "<inertia ixx='1e8' ixy='-1e8' ixz='1e8' iyy='1e8' iyz='-1e8' izz='1e8'/></inertial>";
+  const auto name = [](int link) { return link == kLinks - 1 ? std::string("flange") : "l" + std::to_string(link); };
   std::string urdf = "<robot name='big'><link name='l0'>" + inertial + "</link>";
   for (int link = 1; link < kLinks; ++link) {
-    const std::string number = std::to_string(link);
-    urdf += "<link name='l" + number + "'>" + inertial + "</link><joint name='j" + number + "' type='" +
-            (link <= kJoints ? "revolute" : "fixed") + "'><parent link='l" + std::to_string(link - 1) +
-            "'/><child link='l" + number + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/><axis xyz='0 1 1'/>" +
-            "</joint>";
+    urdf += "<link name='" + name(link) + "'>" + inertial + "</link><joint name='j" + std::to_string(link) +
+            "' type='" + (link <= kJoints ? "revolute" : "fixed") + "'><parent link='" + name(link - 1) +
+            "'/><child link='" + name(link) + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/>" +
+            "<axis xyz='0 1 1'/></joint>";
   }
   urdf += "</robot>";
-  const auto state = BuildModelState(urdf, kJoints, {0.0, 0.0, -9.81}, std::nullopt);
+  const ToolPayload tool = PayloadOf(uvo::ToolParams{
+      1e5, {1000, -1000, 1000}, {1e8, 1e8, 1e8, -1e8, 1e8, -1e8}, {-1000, 1000, -1000, 0.5, -0.5, 0.5, 0.5}});
+  const auto state = BuildModelState(urdf, kJoints, {0.0, 0.0, -9.81}, tool);
+  ASSERT_EQ(state->multibody.bodies().back().name(), "tool");
   std::mt19937 random(7);
   std::uniform_real_distribution<double> value(-3.0, 3.0);
   for (const auto& [joint, position] : state->coordinates) {
@@ -108,6 +114,44 @@ TEST(ModelState, AnArmOfTheLargestAllowedSizesAndValuesStaysFinite) {
   EXPECT_TRUE(state->dynamics.C().allFinite());
   EXPECT_TRUE(state->dynamics.G().allFinite());
   EXPECT_TRUE(state->coriolis.coriolis(state->multibody, state->configuration).allFinite());
+}
+
+// `urdf` with a link of `inertial` fixed to its link `parent`.
+std::string WithLinkOn(std::string urdf, const std::string& parent, const std::string& inertial) {
+  urdf.insert(urdf.rfind("</robot>"), "<link name='extra'>" + inertial +
+                                          "</link><joint name='extra_joint' type='fixed'><parent link='" + parent +
+                                          "'/><child link='extra'/></joint>");
+  return urdf;
+}
+
+TEST(ModelState, BuildsEveryDescriptionWhoseInertiasABodyCanHave) {
+  const std::string arm = rbd::testing::arm7Urdf();
+  const auto inertial = [](const std::string& mass, const std::string& entries) {
+    return "<inertial><mass value='" + mass + "'/><inertia " + entries + "/></inertial>";
+  };
+  struct Case {
+    std::string name, urdf;
+    std::uint32_t dof;
+  };
+  const std::vector<Case> cases{
+      {"the simulated robot's arm", arm, 7},
+      {"planar_2link", rbd::testing::fixtureUrdf("planar_2link.urdf"), 2},
+      {"branched_arm", rbd::testing::fixtureUrdf("branched_arm.urdf"), 4},
+      {"rotated_inertia", rbd::testing::fixtureUrdf("rotated_inertia.urdf"), 3},
+      {"a massless frame with zero inertia",
+       WithLinkOn(arm, "flange", inertial("0", "ixx='0' ixy='0' ixz='0' iyy='0' iyz='0' izz='0'")), 7},
+      {"entries of negative zero",
+       WithLinkOn(arm, "flange", inertial("0.1", "ixx='1e-4' ixy='-0' ixz='-0.0' iyy='1e-4' iyz='-0' izz='-0'")), 7},
+      {"a thin rod turned about two axes, written with six digits",
+       WithLinkOn(arm, "link7",
+                  inertial("0.5",
+                           "ixx='0.0026919' ixy='0.00134273' ixz='-0.00102244' iyy='0.00204607' "
+                           "iyz='0.00129748' izz='0.00276202'")),
+       7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NO_THROW(BuildModelState(c.urdf, c.dof, {0.0, 0.0, -9.81}, std::nullopt)) << c.name;
+  }
 }
 
 TEST(ModelState, RefusesAToolThatCannotBeAttached) {
@@ -183,6 +227,26 @@ TEST(ToolPayload, RefusesARecordThatIsNotFinite) {
                                   c.field + "]");
     }
   }
+}
+
+TEST(PhysicalInertia, AllowsRoundingBelowZeroRelativeToTheInertiasScale) {
+  // A rod's inertia (smallest principal moment zero) with that moment moved
+  // by `shift` times the documented tolerance at its scale: 1e-5 of the
+  // largest entry plus 1e-12 kg·m².
+  const auto rod = [](double scale, double shift) {
+    const Eigen::Vector3d axis = Eigen::Vector3d(1.0, -2.0, 0.5).normalized();
+    const Eigen::Matrix3d inertia = scale * (Eigen::Matrix3d::Identity() - axis * axis.transpose());
+    const double tolerance = 1e-5 * inertia.cwiseAbs().maxCoeff() + 1e-12;
+    return Eigen::Matrix3d(inertia + shift * tolerance * axis * axis.transpose());
+  };
+  for (const double scale : {1e-9, 1e-6, 1.0, 1e8}) {
+    EXPECT_TRUE(IsPhysicalInertia(rod(scale, 0.0))) << scale;
+    EXPECT_TRUE(IsPhysicalInertia(rod(scale, -0.9))) << scale;
+    EXPECT_FALSE(IsPhysicalInertia(rod(scale, -1.1))) << scale;
+  }
+  EXPECT_TRUE(IsPhysicalInertia(Eigen::Matrix3d::Zero()));
+  EXPECT_FALSE(IsPhysicalInertia(Eigen::Vector3d(1.0, 1.0, -1e-300).asDiagonal()));
+  EXPECT_FALSE(IsPhysicalInertia(Eigen::Vector3d(kNaN, 1.0, 1.0).asDiagonal()));
 }
 
 TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {
