@@ -60,7 +60,16 @@ class ZANTIC_UVO_API Model {
   ///         + 1e-12 kg·m²); the zero inertia of a massless frame is valid.
   ///         The active tool's record is refused when it holds NaN or an
   ///         infinity ("Tool model data from server is not finite: [mass]",
-  ///         or [center_of_mass], [inertia], [tcp_location]).
+  ///         or [center_of_mass], [inertia], [tcp_location]), then when it
+  ///         holds what no tool has ("Tool model data from server is out of
+  ///         range: [mass]", or the other three): a mass below 0 or beyond
+  ///         100,000 kg, a coordinate of the centre of mass or of the TCP
+  ///         position beyond 1000 m, an inertia entry beyond 1e8 kg·m² or an
+  ///         inertia no body has, or a TCP quaternion whose norm differs from
+  ///         1 by more than 1e-3. A quaternion within that is normalised
+  ///         (one kept in 32-bit reals is unit to about 1e-6); the all-zero
+  ///         quaternion of a record without an orientation stands for no
+  ///         rotation.
   /// @throws std::logic_error  The robot is a Dawnreach ("Dawnreach is not
   ///         supported", before any request), or the description does not
   ///         have the robot's joint count ("Incorrect robot degrees of freedom
