@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/printable_text.hpp"
+#include "model/physical_inertia.hpp"
 #include "model/rbd/urdf_parser.hpp"
 #include "model/rbd/urdf_values.hpp"
 #include "peripherals/description_limits.hpp"
@@ -63,6 +64,25 @@ void RequireWithin(bool exceeds, const XMLElement& owner, const char* quantity) 
   }
 }
 
+// Whether the six entries of <inertia> are numbers that make an inertia no
+// body has; an absent element or entry, or one that is no number, is not.
+bool IsUnphysical(const XMLElement* inertia) {
+  if (inertia == nullptr) {
+    return false;
+  }
+  std::array<double, kInertiaEntries.size()> entries{};
+  for (std::size_t i = 0; i < kInertiaEntries.size(); ++i) {
+    const char* text = inertia->Attribute(kInertiaEntries[i]);
+    const std::optional<double> number = text == nullptr ? std::nullopt : rbd::parsers::parseReal(text);
+    if (!number) {
+      return false;
+    }
+    entries[i] = *number;
+  }
+  const auto [ixx, ixy, ixz, iyy, iyz, izz] = entries;
+  return !IsPhysicalInertia((Eigen::Matrix3d() << ixx, ixy, ixz, ixy, iyy, iyz, ixz, iyz, izz).finished());
+}
+
 void RequireLinkValuesWithin(const XMLElement& link) {
   const XMLElement* inertial = link.FirstChildElement("inertial");
   if (inertial == nullptr) {
@@ -74,6 +94,7 @@ void RequireLinkValuesWithin(const XMLElement& link) {
   for (const char* entry : kInertiaEntries) {
     RequireWithin(Exceeds(inertia, entry, kMaxDescriptionInertia), link, "inertia");
   }
+  RequireWithin(IsUnphysical(inertia), link, "inertia");
 }
 
 void RequireValuesWithin(const XMLElement& robot) {

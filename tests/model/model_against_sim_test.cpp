@@ -124,6 +124,24 @@ class ModelAgainstSim : public test::SimRobotSuite {
     model_->Reload();
   }
 
+  // Both Reload and the construction of another model refuse what the robot
+  // serves now with `message`, and the model still answers as `before`.
+  static void ExpectRefused(const std::string& name, const std::string& message, const Answers& before) {
+    try {
+      model_->Reload();
+      ADD_FAILURE() << name << ": reloaded";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), message) << name;
+    }
+    EXPECT_EQ(AnswersOf(*model_), before) << name;
+    try {
+      Model another(*robot_, kGravity);
+      ADD_FAILURE() << name << ": built";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), message) << name;
+    }
+  }
+
   static std::unique_ptr<Model> model_;
 };
 
@@ -248,7 +266,9 @@ TEST_F(ModelAgainstSim, AMountedToolWithATurnedTcpIsAttachedAtTheTcp) {
   const Eigen::Isometry3d flange = model_->T("flange");
   Eigen::Isometry3d tcp = Eigen::Isometry3d::Identity();
   tcp.translation() << probe.tcp_pose[0], probe.tcp_pose[1], probe.tcp_pose[2];
+  // The robot keeps the quaternion in 32-bit reals; the model normalises it.
   tcp.linear() = Eigen::Quaterniond(probe.tcp_pose[3], probe.tcp_pose[4], probe.tcp_pose[5], probe.tcp_pose[6])
+                     .normalized()
                      .toRotationMatrix();
   const Eigen::Isometry3d tool = model_->T("tool");
   EXPECT_LT(LargestDifference(tool.matrix(), (flange * tcp).matrix()), kTolerance);
@@ -277,12 +297,19 @@ TEST_F(ModelAgainstSim, AMountedToolWithATurnedTcpIsAttachedAtTheTcp) {
 }
 
 TEST_F(ModelAgainstSim, TheRobotReportsTheFlangeAndTcpOfTheModelAtItsJoints) {
-  MountTool(RotatedProbe());
+  // The tool of a payload identification stored as it came: no TCP offset
+  // and an all-zero quaternion, which stands for no rotation.
+  sim::SimTool identified = sim::PayloadCalibrationResult();
+  identified.name = "Identified";
   const std::vector<double> zeros(7, 0.0);
   const std::vector<std::vector<double>> postures{
       zeros, {0.3, -0.5, 0.4, -1.4, 0.2, 1.1, -0.3}, {-2.5, 2.0, -2.7, 2.5, -2.9, 4.0, 2.9}};
-  for (const std::vector<double>& q : postures) {
-    SCOPED_TRACE(q[0]);
+  for (const auto& [tool, q] : {std::pair{RotatedProbe(), postures[0]},
+                                {RotatedProbe(), postures[1]},
+                                {RotatedProbe(), postures[2]},
+                                {identified, postures[1]}}) {
+    SCOPED_TRACE(tool.name + " " + std::to_string(q[0]));
+    MountTool(tool);
     sim::ArmPoses computed;
     sim_->WithState([&](sim::SimState& state) {
       state.joints.Place(q);
@@ -312,19 +339,7 @@ TEST_F(ModelAgainstSim, ARefusedDescriptionLeavesTheModelAsItWasAndBuildsNone) {
   const Answers before = AnswersOf(*model_);
   for (const uvo_impl::rbd::testing::RefusedDescription& c : uvo_impl::rbd::testing::refusedArmDescriptions()) {
     sim_->WithState([&](sim::SimState& state) { PutDescription(state, c.urdf); });
-    try {
-      model_->Reload();
-      ADD_FAILURE() << c.name << ": reloaded";
-    } catch (const std::exception& error) {
-      EXPECT_EQ(error.what(), c.message) << c.name;
-    }
-    EXPECT_EQ(AnswersOf(*model_), before) << c.name;
-    try {
-      Model another(*robot_, kGravity);
-      ADD_FAILURE() << c.name << ": built";
-    } catch (const std::exception& error) {
-      EXPECT_EQ(error.what(), c.message) << c.name;
-    }
+    ExpectRefused(c.name, c.message, before);
   }
 }
 
@@ -359,27 +374,37 @@ TEST_F(ModelAgainstSim, FailedRequestsLeaveTheModelAsItWas) {
   EXPECT_EQ(AnswersOf(*model_), before);
 }
 
-TEST_F(ModelAgainstSim, AToolRecordThatIsNotFiniteLeavesTheModelAsItWas) {
+TEST_F(ModelAgainstSim, AFaultyToolRecordLeavesTheModelAsItWasAndBuildsNone) {
+  std::mt19937 random(13);
+  model_->Update(ToStd(randomVector(random, 7, 3.0)), ToStd(randomVector(random, 7, 2.0)));
   const Answers before = AnswersOf(*model_);
-  sim::SimTool spoiled = RotatedProbe();
-  spoiled.mass = std::numeric_limits<float>::quiet_NaN();
-  sim_->WithState([&](sim::SimState& state) {
-    state.tools.Add(spoiled);
-    state.tools.Switch(spoiled.name);
-  });
-  const std::string message = "[zantic::uvo::Model] Tool model data from server is not finite: [mass]";
-  try {
-    model_->Reload();
-    ADD_FAILURE() << "reloaded with a NaN tool mass";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(error.what(), message);
-  }
-  EXPECT_EQ(AnswersOf(*model_), before);
-  try {
-    Model another(*robot_, kGravity);
-    ADD_FAILURE() << "built with a NaN tool mass";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(error.what(), message);
+  struct Case {
+    const char* name;
+    void (*spoil)(sim::SimTool&);
+    std::string message;
+  };
+  const std::string not_finite = "[zantic::uvo::Model] Tool model data from server is not finite: [";
+  const std::string out_of_range = "[zantic::uvo::Model] Tool model data from server is out of range: [";
+  const Case cases[] = {
+      {"a NaN mass", [](sim::SimTool& tool) { tool.mass = std::numeric_limits<float>::quiet_NaN(); },
+       not_finite + "mass]"},
+      {"a mass of 3e38 kg", [](sim::SimTool& tool) { tool.mass = 3e38F; }, out_of_range + "mass]"},
+      {"a quaternion of norm 1e38", [](sim::SimTool& tool) { tool.tcp_pose = {0, 0, 0.1F, 0, 1e38F, 1e38F, 0}; },
+       out_of_range + "tcp_location]"},
+      {"a negative principal moment", [](sim::SimTool& tool) { tool.inertia[2] = -1.0F; }, out_of_range + "inertia]"},
+      {"an inertia that is not positive semi-definite",
+       [](sim::SimTool& tool) { tool.inertia = {0.003F, 0.004F, 0.002F, 0.005F, 0.0F, 0.0F}; },
+       out_of_range + "inertia]"},
+  };
+  for (const Case& c : cases) {
+    sim::SimTool spoiled = RotatedProbe();
+    spoiled.name = c.name;
+    c.spoil(spoiled);
+    sim_->WithState([&](sim::SimState& state) {
+      state.tools.Add(spoiled);
+      state.tools.Switch(spoiled.name);
+    });
+    ExpectRefused(c.name, c.message, before);
   }
 }
 

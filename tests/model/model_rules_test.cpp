@@ -4,6 +4,7 @@
 #include <tinyxml2.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/model_state.hpp"
+#include "model/physical_inertia.hpp"
 #include "model/rbd/kinematics.hpp"
 #include "rbd_test_support.hpp"
 
@@ -77,22 +79,26 @@ TEST(ModelState, RefusesADescriptionBeforeBuildingAnything) {
 
 TEST(ModelState, AnArmOfTheLargestAllowedSizesAndValuesStaysFinite) {
   // 15 joints and 47 fixed links, every origin 1000 m along each axis, every
-  // mass and inertia entry at its bound.
+  // mass and inertia entry at its bound (the rank-one inertia of a rod, which
+  // a body may have), and a tool of the largest allowed values on the last.
   constexpr int kJoints = 15;
   constexpr int kLinks = 62;
   const std::string inertial =
       "<inertial><origin xyz='-1000 1000 -1000'/><mass value='1e5'/>"
-      "<inertia ixx='1e8' ixy='-1e8' ixz='1e8' iyy='1e8' iyz='1e8' izz='-1e8'/></inertial>";
+      "<inertia ixx='1e8' ixy='-1e8' ixz='1e8' iyy='1e8' iyz='-1e8' izz='1e8'/></inertial>";
+  const auto name = [](int link) { return link == kLinks - 1 ? std::string("flange") : "l" + std::to_string(link); };
   std::string urdf = "<robot name='big'><link name='l0'>" + inertial + "</link>";
   for (int link = 1; link < kLinks; ++link) {
-    const std::string number = std::to_string(link);
-    urdf += "<link name='l" + number + "'>" + inertial + "</link><joint name='j" + number + "' type='" +
-            (link <= kJoints ? "revolute" : "fixed") + "'><parent link='l" + std::to_string(link - 1) +
-            "'/><child link='l" + number + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/><axis xyz='0 1 1'/>" +
-            "</joint>";
+    urdf += "<link name='" + name(link) + "'>" + inertial + "</link><joint name='j" + std::to_string(link) +
+            "' type='" + (link <= kJoints ? "revolute" : "fixed") + "'><parent link='" + name(link - 1) +
+            "'/><child link='" + name(link) + "'/><origin xyz='1000 -1000 1000' rpy='0.3 0.2 0.1'/>" +
+            "<axis xyz='0 1 1'/></joint>";
   }
   urdf += "</robot>";
-  const auto state = BuildModelState(urdf, kJoints, {0.0, 0.0, -9.81}, std::nullopt);
+  const ToolPayload tool = PayloadOf(uvo::ToolParams{
+      1e5, {1000, -1000, 1000}, {1e8, 1e8, 1e8, -1e8, 1e8, -1e8}, {-1000, 1000, -1000, 0.5, -0.5, 0.5, 0.5}});
+  const auto state = BuildModelState(urdf, kJoints, {0.0, 0.0, -9.81}, tool);
+  ASSERT_EQ(state->multibody.bodies().back().name(), "tool");
   std::mt19937 random(7);
   std::uniform_real_distribution<double> value(-3.0, 3.0);
   for (const auto& [joint, position] : state->coordinates) {
@@ -108,6 +114,44 @@ TEST(ModelState, AnArmOfTheLargestAllowedSizesAndValuesStaysFinite) {
   EXPECT_TRUE(state->dynamics.C().allFinite());
   EXPECT_TRUE(state->dynamics.G().allFinite());
   EXPECT_TRUE(state->coriolis.coriolis(state->multibody, state->configuration).allFinite());
+}
+
+// `urdf` with a link of `inertial` fixed to its link `parent`.
+std::string WithLinkOn(std::string urdf, const std::string& parent, const std::string& inertial) {
+  urdf.insert(urdf.rfind("</robot>"), "<link name='extra'>" + inertial +
+                                          "</link><joint name='extra_joint' type='fixed'><parent link='" + parent +
+                                          "'/><child link='extra'/></joint>");
+  return urdf;
+}
+
+TEST(ModelState, BuildsEveryDescriptionWhoseInertiasABodyCanHave) {
+  const std::string arm = rbd::testing::arm7Urdf();
+  const auto inertial = [](const std::string& mass, const std::string& entries) {
+    return "<inertial><mass value='" + mass + "'/><inertia " + entries + "/></inertial>";
+  };
+  struct Case {
+    std::string name, urdf;
+    std::uint32_t dof;
+  };
+  const std::vector<Case> cases{
+      {"the simulated robot's arm", arm, 7},
+      {"planar_2link", rbd::testing::fixtureUrdf("planar_2link.urdf"), 2},
+      {"branched_arm", rbd::testing::fixtureUrdf("branched_arm.urdf"), 4},
+      {"rotated_inertia", rbd::testing::fixtureUrdf("rotated_inertia.urdf"), 3},
+      {"a massless frame with zero inertia",
+       WithLinkOn(arm, "flange", inertial("0", "ixx='0' ixy='0' ixz='0' iyy='0' iyz='0' izz='0'")), 7},
+      {"entries of negative zero",
+       WithLinkOn(arm, "flange", inertial("0.1", "ixx='1e-4' ixy='-0' ixz='-0.0' iyy='1e-4' iyz='-0' izz='-0'")), 7},
+      {"a thin rod turned about two axes, written with six digits",
+       WithLinkOn(arm, "link7",
+                  inertial("0.5",
+                           "ixx='0.0026919' ixy='0.00134273' ixz='-0.00102244' iyy='0.00204607' "
+                           "iyz='0.00129748' izz='0.00276202'")),
+       7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NO_THROW(BuildModelState(c.urdf, c.dof, {0.0, 0.0, -9.81}, std::nullopt)) << c.name;
+  }
 }
 
 TEST(ModelState, RefusesAToolThatCannotBeAttached) {
@@ -150,39 +194,130 @@ TEST(ModelState, MapsTheRobotsJointsToTheMultibodyWhereverTheFlangeSits) {
 TEST(ToolPayload, MovesTheCentreOfMassIntoTheTcpFrameAndKeepsTheInertia) {
   const double half = std::sqrt(0.5);
   const ToolPayload payload =
-      PayloadOf(uvo::ToolParams{2.0, {0.1, 0.2, 0.3}, {1, 2, 3, 4, 5, 6}, {0.0, 0.0, 0.1, half, 0.0, 0.0, half}});
+      PayloadOf(uvo::ToolParams{2.0, {0.1, 0.2, 0.3}, {10, 20, 30, 1, 2, 3}, {0.0, 0.0, 0.1, half, 0.0, 0.0, half}});
   // The TCP is turned by 90° about z: the flange's x is the TCP's −y.
   EXPECT_TRUE(payload.center_of_mass.isApprox(Eigen::Vector3d(0.2, -0.1, 0.2), 1e-12));
   Eigen::Matrix3d inertia;
-  inertia << 1, 4, 5, 4, 2, 6, 5, 6, 3;
+  inertia << 10, 1, 2, 1, 20, 3, 2, 3, 30;
   EXPECT_EQ(payload.inertia, inertia);
   EXPECT_EQ(payload.mass, 2.0);
 }
 
-TEST(ToolPayload, RefusesARecordThatIsNotFinite) {
+TEST(ToolPayload, RefusesARecordThatNoToolHas) {
   struct Case {
+    const char* problem;
     const char* field;
     void (*spoil)(uvo::ToolParams&);
   };
   const Case cases[] = {
-      {"mass", [](uvo::ToolParams& p) { p.mass = kNaN; }},
-      {"mass", [](uvo::ToolParams& p) { p.mass = kInf; }},
-      {"center_of_mass", [](uvo::ToolParams& p) { p.center_of_mass[2] = -kInf; }},
-      {"inertia", [](uvo::ToolParams& p) { p.inertia[5] = kNaN; }},
-      {"tcp_location", [](uvo::ToolParams& p) { p.tcp_location[0] = kInf; }},
-      {"tcp_location", [](uvo::ToolParams& p) { p.tcp_location[6] = kNaN; }},
+      {"not finite", "mass", [](uvo::ToolParams& p) { p.mass = kNaN; }},
+      {"not finite", "mass", [](uvo::ToolParams& p) { p.mass = kInf; }},
+      {"not finite", "center_of_mass", [](uvo::ToolParams& p) { p.center_of_mass[2] = -kInf; }},
+      {"not finite", "inertia", [](uvo::ToolParams& p) { p.inertia[5] = kNaN; }},
+      {"not finite", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location[0] = kInf; }},
+      {"not finite", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location[6] = kNaN; }},
+      // Every field is checked for finiteness before any range.
+      {"not finite", "tcp_location",
+       [](uvo::ToolParams& p) {
+         p.mass = 3e38;
+         p.tcp_location[3] = kNaN;
+       }},
+      {"out of range", "mass", [](uvo::ToolParams& p) { p.mass = 3e38; }},
+      {"out of range", "mass", [](uvo::ToolParams& p) { p.mass = 100000.5; }},
+      {"out of range", "mass", [](uvo::ToolParams& p) { p.mass = -0.001; }},
+      {"out of range", "center_of_mass", [](uvo::ToolParams& p) { p.center_of_mass[1] = -1000.5; }},
+      {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia[4] = 1.5e8; }},
+      {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia[2] = -1.0; }},
+      {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia[2] = -1e-9; }},
+      {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia = {1, 1, 1, 2, 0, 0}; }},
+      {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location[1] = 1000.5; }},
+      {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location = {0, 0, 0.1, 0, 1e38, 1e38, 0}; }},
+      {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location = {0, 0, 0.1, 0, 1e300, 1e300, 0}; }},
+      {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location = {0, 0, 0.1, 1.0011, 0, 0, 0}; }},
+      {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location = {0, 0, 0.1, 0.5, 0.5, 0.5, 0}; }},
+      {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location = {0, 0, 0.1, 1e-200, 0, 0, 0}; }},
   };
   for (const Case& c : cases) {
     uvo::ToolParams params{1.0, {0.0, 0.0, 0.1}, {1, 1, 1, 0, 0, 0}, {0, 0, 0.1, 1, 0, 0, 0}};
     c.spoil(params);
     try {
       PayloadOf(params);
-      ADD_FAILURE() << c.field << ": accepted";
+      ADD_FAILURE() << c.problem << " " << c.field << ": accepted";
     } catch (const std::runtime_error& error) {
-      EXPECT_EQ(error.what(), std::string("[zantic::uvo::Model] Tool model data from server is not finite: [") +
+      EXPECT_EQ(error.what(), std::string("[zantic::uvo::Model] Tool model data from server is ") + c.problem + ": [" +
                                   c.field + "]");
     }
   }
+}
+
+Eigen::Matrix3d TcpRotation(const ToolPayload& payload) { return payload.tcp.matrix().topLeftCorner<3, 3>(); }
+
+TEST(ToolPayload, NormalisesTheQuaternionOfARealTool) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> component(-1.0, 1.0);
+  std::vector<std::array<double, 4>> quaternions{
+      {0.707, 0.0, 0.0, 0.707}, {1.0009, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, -0.9991}};
+  // Unit quaternions of random turns, kept in 32-bit reals as the robot keeps them.
+  for (int turn = 0; turn < 20; ++turn) {
+    const Eigen::Vector4d unit =
+        Eigen::Vector4d(component(random), component(random), component(random), component(random)).normalized();
+    const Eigen::Vector4f kept = unit.cast<float>();
+    quaternions.push_back({kept[0], kept[1], kept[2], kept[3]});
+  }
+  for (const auto& [w, x, y, z] : quaternions) {
+    const ToolPayload payload = PayloadOf(uvo::ToolParams{1.0, {0.0, 0.0, 0.05}, {}, {0.1, 0.2, 0.3, w, x, y, z}});
+    const Eigen::Matrix3d rotation = TcpRotation(payload);
+    const Eigen::Matrix3d expected = Eigen::Quaterniond(w, x, y, z).normalized().toRotationMatrix();
+    EXPECT_LT((rotation - expected).cwiseAbs().maxCoeff(), 1e-14) << w << " " << x << " " << y << " " << z;
+    EXPECT_TRUE(rotation.isUnitary(1e-14));
+    EXPECT_EQ(Eigen::Vector3d(payload.tcp.matrix().topRightCorner<3, 1>()), Eigen::Vector3d(0.1, 0.2, 0.3));
+  }
+}
+
+TEST(ToolPayload, AcceptsTheRecordsOfRealToolsAndTheirBounds) {
+  const std::vector<std::pair<const char*, uvo::ToolParams>> cases{
+      {"an all-zero record, as stored from a payload identification", uvo::ToolParams{}},
+      {"a massless tool with zero inertia", uvo::ToolParams{0.0, {}, {}, {0, 0, 0.2, 1, 0, 0, 0}}},
+      {"negative zeros",
+       uvo::ToolParams{-0.0, {-0.0, 0, 0}, {-0.0, -0.0, -0.0, -0.0, 0, 0}, {-0.0, 0, 0, -1, 0, 0, 0}}},
+      {"the largest values",
+       uvo::ToolParams{1e5, {-1000, 1000, 1000}, {1e8, 1e8, 1e8, -1e8, 1e8, -1e8}, {1000, -1000, 1000, 0, 0, 1, 0}}},
+      {"a rod's inertia written with six digits",
+       uvo::ToolParams{
+           0.5, {}, {0.0026919, 0.00204607, 0.00276202, 0.00134273, -0.00102244, 0.00129748}, {0, 0, 0, 1, 0, 0, 0}}},
+  };
+  for (const auto& [name, params] : cases) {
+    // As the robot keeps them, in 32-bit reals.
+    uvo::ToolParams kept = params;
+    std::for_each(kept.inertia.begin(), kept.inertia.end(),
+                  [](double& value) { value = static_cast<double>(static_cast<float>(value)); });
+    try {
+      EXPECT_TRUE(TcpRotation(PayloadOf(kept)).isUnitary(1e-14)) << name;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << name << ": " << error.what();
+    }
+  }
+  EXPECT_TRUE(TcpRotation(PayloadOf(uvo::ToolParams{})).isIdentity(0.0));
+}
+
+TEST(PhysicalInertia, AllowsRoundingBelowZeroRelativeToTheInertiasScale) {
+  // A rod's inertia (smallest principal moment zero) with that moment moved
+  // by `shift` times the documented tolerance at its scale: 1e-5 of the
+  // largest entry plus 1e-12 kg·m².
+  const auto rod = [](double scale, double shift) {
+    const Eigen::Vector3d axis = Eigen::Vector3d(1.0, -2.0, 0.5).normalized();
+    const Eigen::Matrix3d inertia = scale * (Eigen::Matrix3d::Identity() - axis * axis.transpose());
+    const double tolerance = 1e-5 * inertia.cwiseAbs().maxCoeff() + 1e-12;
+    return Eigen::Matrix3d(inertia + shift * tolerance * axis * axis.transpose());
+  };
+  for (const double scale : {1e-9, 1e-6, 1.0, 1e8}) {
+    EXPECT_TRUE(IsPhysicalInertia(rod(scale, 0.0))) << scale;
+    EXPECT_TRUE(IsPhysicalInertia(rod(scale, -0.9))) << scale;
+    EXPECT_FALSE(IsPhysicalInertia(rod(scale, -1.1))) << scale;
+  }
+  EXPECT_TRUE(IsPhysicalInertia(Eigen::Matrix3d::Zero()));
+  EXPECT_FALSE(IsPhysicalInertia(Eigen::Vector3d(1.0, 1.0, -1e-300).asDiagonal()));
+  EXPECT_FALSE(IsPhysicalInertia(Eigen::Vector3d(kNaN, 1.0, 1.0).asDiagonal()));
 }
 
 TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {

@@ -41,8 +41,10 @@ struct RefusedDescription {
 /// (with a joint to an unknown link that the reader would refuse only while
 /// building), an element of 100,000 attributes, an origin of 1e308 m, a mass
 /// of 1e300 kg, a negative mass beyond the bound, an inertia entry and a
-/// centre of mass beyond theirs, and a mass beyond the bound on a link whose
-/// name holds ESC and an OSC title sequence.
+/// centre of mass beyond theirs, a mass beyond the bound on a link whose
+/// name holds ESC and an OSC title sequence, a negative principal moment
+/// (izz of -1 on the last link) and an inertia that is not positive
+/// semi-definite although its diagonal is.
 std::vector<RefusedDescription> refusedArmDescriptions();
 
 /// A description from tests/model/fixtures by file name.

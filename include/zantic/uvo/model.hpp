@@ -43,20 +43,33 @@ class ZANTIC_UVO_API Model {
   ///         ("pimpl of Robot instance is empty", "Failed to access Robot
   ///         instance"), or the tool or the description could not be read
   ///         ("Failed to sync tool model data from server", "Failed to sync
-  ///         robot model data from server"), or the active tool's record
-  ///         holds NaN or an infinity ("Tool model data from server is not
-  ///         finite: [mass]", or [center_of_mass], [inertia], [tcp_location]),
-  ///         or the description is malformed, has a link "tool" or a joint
-  ///         "tool_joint" while a tool is active. Before anything is built
-  ///         from it, a description is refused that has an element of more
-  ///         than 64 attributes ("The URDF obtained from server has an element
-  ///         with more than [64] attributes"), more than 2 × DoF + 32 links
-  ///         ("The URDF obtained from server lists [n] links, expecting at
-  ///         most [m]"), or an origin coordinate beyond 1000 m, a mass beyond
-  ///         100,000 kg or an inertia entry beyond 1e8 kg·m², which no arm
-  ///         reaches and which could make the model non-finite ("Robot model
-  ///         data from server is out of range: [link3 mass]", or [\<joint\>
-  ///         origin], [\<link\> inertial origin], [\<link\> inertia]).
+  ///         robot model data from server"), or the description is malformed,
+  ///         has a link "tool" or a joint "tool_joint" while a tool is active.
+  ///         Before anything is built from it, a description is refused that
+  ///         has an element of more than 64 attributes ("The URDF obtained
+  ///         from server has an element with more than [64] attributes"), more
+  ///         than 2 × DoF + 32 links ("The URDF obtained from server lists [n]
+  ///         links, expecting at most [m]"), or an origin coordinate beyond
+  ///         1000 m, a mass beyond 100,000 kg or an inertia entry beyond
+  ///         1e8 kg·m², which no arm reaches and which could make the model
+  ///         non-finite, or an inertia that no body has ("Robot model data
+  ///         from server is out of range: [link3 mass]", or [\<joint\>
+  ///         origin], [\<link\> inertial origin], [\<link\> inertia]). An
+  ///         inertia no body has is one with a negative diagonal entry or a
+  ///         principal moment below −(1e-5 × its largest entry in magnitude
+  ///         + 1e-12 kg·m²); the zero inertia of a massless frame is valid.
+  ///         The active tool's record is refused when it holds NaN or an
+  ///         infinity ("Tool model data from server is not finite: [mass]",
+  ///         or [center_of_mass], [inertia], [tcp_location]), then when it
+  ///         holds what no tool has ("Tool model data from server is out of
+  ///         range: [mass]", or the other three): a mass below 0 or beyond
+  ///         100,000 kg, a coordinate of the centre of mass or of the TCP
+  ///         position beyond 1000 m, an inertia entry beyond 1e8 kg·m² or an
+  ///         inertia no body has, or a TCP quaternion whose norm differs from
+  ///         1 by more than 1e-3. A quaternion within that is normalised
+  ///         (one kept in 32-bit reals is unit to about 1e-6); the all-zero
+  ///         quaternion of a record without an orientation stands for no
+  ///         rotation.
   /// @throws std::logic_error  The robot is a Dawnreach ("Dawnreach is not
   ///         supported", before any request), or the description does not
   ///         have the robot's joint count ("Incorrect robot degrees of freedom
