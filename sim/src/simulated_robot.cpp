@@ -54,6 +54,16 @@ RequestRecord RecordOf(const zantic_qel_msgs::msg::RPCRequest& request, Clock::t
   return record;
 }
 
+// A reply of either service to `cmd` with the success flag set and every
+// list empty.
+template <class Reply>
+Reply SuccessWithoutContents(std::uint16_t cmd) {
+  Reply reply;
+  reply.cmd_id(cmd);
+  reply.success(true);
+  return reply;
+}
+
 // A DDS timestamp (wall-clock time since the epoch) as a time point.
 std::chrono::system_clock::time_point WallTimeOf(const eprosima::fastrtps::rtps::Time_t& timestamp) {
   return std::chrono::system_clock::time_point(
@@ -178,11 +188,18 @@ void SimulatedRobot::PublishOnce(Clock::time_point now, bool with_streams) {
   }
   state_published_.notify_all();
   const std::lock_guard lock(publish_mutex_);
-  if (!realtime_states_paused_ && endpoints_->realtime_states.Write(states)) {
-    ++realtime_states_published_;
+  if (!realtime_states_paused_) {
+    const Clock::time_point handed_over = Clock::now();
+    if (endpoints_->realtime_states.Write(states)) {
+      ++realtime_states_published_;
+      last_realtime_states_written_ = handed_over;
+    }
   }
   if (with_streams && !streams_paused_) {
-    endpoints_->basic_stream_data.Write(basic);
+    const Clock::time_point handed_over = Clock::now();
+    if (endpoints_->basic_stream_data.Write(basic)) {
+      last_stream_data_written_ = handed_over;
+    }
     endpoints_->extra_stream_data.Write(extra);
   }
 }
@@ -208,6 +225,16 @@ void SimulatedRobot::PauseStreams(bool paused) {
   streams_paused_ = paused;
 }
 
+Clock::time_point SimulatedRobot::last_realtime_states_written() const {
+  const std::lock_guard lock(publish_mutex_);
+  return last_realtime_states_written_;
+}
+
+Clock::time_point SimulatedRobot::last_stream_data_written() const {
+  const std::lock_guard lock(publish_mutex_);
+  return last_stream_data_written_;
+}
+
 void SimulatedRobot::SetStatusWords(const StatusWords& status) {
   const std::lock_guard lock(state_mutex_);
   state_.status = status;
@@ -221,6 +248,14 @@ void SimulatedRobot::SetBusy(std::optional<bool> busy) {
 void SimulatedRobot::ReleaseDelayedReplies() {
   endpoints_->uvo.ReleaseDelayedReplies();
   endpoints_->qel.ReleaseDelayedReplies();
+}
+
+void SimulatedRobot::SendUnaskedReply(Service service, std::uint16_t cmd) {
+  if (service == Service::kUvo) {
+    endpoints_->uvo.WriteUnasked(SuccessWithoutContents<UvoResponder::Reply>(cmd));
+  } else {
+    endpoints_->qel.WriteUnasked(SuccessWithoutContents<QelResponder::Reply>(cmd));
+  }
 }
 
 void SimulatedRobot::AddTimelinessFailures(std::int64_t count) {

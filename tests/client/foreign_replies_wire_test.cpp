@@ -59,7 +59,12 @@ TEST_F(ForeignRepliesOverWire, AWrongEchoIsNoAnswerAndTheCallEndsAfterItsAttempt
     SCOPED_TRACE(c.name);
     robot().faults(c.service).SetWrongEcho(c.cmd, true);
     const std::size_t before = Requests(c.service, c.cmd);
-    EXPECT_EQ(c.call(client()), c.expected);
+    // Each attempt waits its 2 s for a reply of its own; the bound is three
+    // times that, so that a time-out many times too long fails the row.
+    const auto attempts_wait = std::chrono::seconds(2 * c.requests);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CallWithin(3 * attempts_wait, c.service, c.cmd, [&] { return c.call(client()); }), c.expected);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, attempts_wait);
     EXPECT_EQ(Requests(c.service, c.cmd), before + c.requests);
     robot().faults(c.service).SetWrongEcho(c.cmd, false);
   }

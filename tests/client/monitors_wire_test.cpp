@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -35,30 +33,19 @@ class MonitorsOverWire : public test::SimRigSuite<true> {
     client().timeliness_failure_limit.store(kDefaultTimelinessLimit);
   }
 
-  // Waits up to 5 s for `ended` and returns how long before it held the
-  // client last counted a new sample on `count`, nothing when it never held.
-  // The last sample of a paused channel may have been written, and taken in,
-  // long before or after the pause: the quiet time is measured from the
-  // moment the client was last seen counting one.
+  // Waits up to 5 s for `ended` and returns how long after `last_written`,
+  // when the robot handed its last sample of a paused channel to the
+  // writer, the test saw it hold; nothing when it never held. The client
+  // took that sample in no earlier, and each quiet cycle of the watch sleeps
+  // 50 ms at least after it: however late this thread looks, the time it
+  // sees is never shorter than the watch's.
   template <class Ended>
-  static std::optional<steady_clock::duration> QuietTimeUntil(const std::atomic<std::uint64_t>& count,
+  static std::optional<steady_clock::duration> QuietTimeUntil(steady_clock::time_point last_written,
                                                               const Ended& ended) {
-    std::uint64_t last_count = count.load();
-    auto last_sample_seen = steady_clock::now();
-    const bool held = WaitUntil(
-        [&] {
-          const std::uint64_t now_count = count.load();
-          if (now_count != last_count) {
-            last_count = now_count;
-            last_sample_seen = steady_clock::now();
-          }
-          return ended();
-        },
-        milliseconds(5000));
-    if (!held) {
+    if (!WaitUntil(ended, milliseconds(5000))) {
       return std::nullopt;
     }
-    return steady_clock::now() - last_sample_seen;
+    return steady_clock::now() - last_written;
   }
 };
 
@@ -82,11 +69,11 @@ TEST_F(MonitorsOverWire, PausedRealtimeStatesDisconnectAfterTwentyQuietCyclesAnd
   const NewLogLines connected(kConnectedLine);
   const NewLogLines disconnected(kDisconnectedLine);
   robot().PauseRealtimeStates(true);
-  const auto quiet = QuietTimeUntil(client().rt_states_sub.received_states_count,
-                                    [&] { return !client().connected.load(); });
-  ASSERT_TRUE(quiet.has_value());
-  // Twenty-one quiet cycles, 50 ms or more apart, after the last sample.
-  EXPECT_GE(*quiet, milliseconds(1000));
+  const auto quiet =
+      QuietTimeUntil(robot().last_realtime_states_written(), [&] { return !client().connected.load(); });
+  ASSERT_TRUE(quiet.has_value()) << "the watch never fired";
+  // The cycle that counted the last sample, then twenty-one quiet cycles.
+  EXPECT_GE(*quiet, milliseconds(1050)) << "the watch fired early";
   EXPECT_EQ(disconnected.count(), 1U);
   EXPECT_EQ(connected.count(), 0U);
 
@@ -102,10 +89,10 @@ TEST_F(MonitorsOverWire, PausedStreamDataStallAfterTwentyQuietCyclesWhileTheRobo
   ASSERT_TRUE(WaitUntil([&] { return client().connected.load() && !client().data_stream_stalled.load(); }));
   const NewLogLines disconnected(kDisconnectedLine);
   robot().PauseStreams(true);
-  const auto quiet = QuietTimeUntil(client().qel_data_stream.received_basic_count,
-                                    [&] { return client().data_stream_stalled.load(); });
-  ASSERT_TRUE(quiet.has_value());
-  EXPECT_GE(*quiet, milliseconds(1000));
+  const auto quiet =
+      QuietTimeUntil(robot().last_stream_data_written(), [&] { return client().data_stream_stalled.load(); });
+  ASSERT_TRUE(quiet.has_value()) << "the watch never fired";
+  EXPECT_GE(*quiet, milliseconds(1050)) << "the watch fired early";
   EXPECT_TRUE(client().connected.load());
   EXPECT_EQ(disconnected.count(), 0U);
 

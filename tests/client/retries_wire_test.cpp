@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,34 +10,38 @@
 namespace zantic::uvo_impl {
 namespace {
 
+using namespace std::chrono_literals;
 using sim::Service;
+using std::chrono::steady_clock;
 
 const RpcResult kNoReply{false, "Failed to send remote call or server reply timeout"};
 
-// How long `call` takes.
-template <class Call>
-std::chrono::steady_clock::duration DurationOf(Call&& call) {
-  const auto start = std::chrono::steady_clock::now();
-  call();
-  return std::chrono::steady_clock::now() - start;
-}
-
+// Every call below runs with an upper bound three times what it waits as
+// specified (each attempt 2 s), so that a reply time-out many times too long
+// fails its test within seconds; the lower bounds are measured from before
+// the call began.
 using RetriesOverWire = test::SimRigSuite<>;
 
 TEST_F(RetriesOverWire, ARobotServiceCallWithoutReplyMakesExactlyThreeRequests) {
   robot().faults(Service::kUvo).DropNext(robot_command::kEnable, 3);
   const std::size_t before = Requests(Service::kUvo, robot_command::kEnable);
-  const auto taken = DurationOf(
-      [] { EXPECT_EQ(client().operations_rpc.SendRequest(robot_command::kEnable, "", {}, {}, {}), kNoReply); });
+  const auto start = steady_clock::now();
+  EXPECT_EQ(CallWithin(18s, Service::kUvo, robot_command::kEnable,
+                       [] { return client().operations_rpc.SendRequest(robot_command::kEnable, "", {}, {}, {}); }),
+            kNoReply);
+  EXPECT_GE(steady_clock::now() - start, 6s) << "three waits of 2 s";
   EXPECT_EQ(Requests(Service::kUvo, robot_command::kEnable), before + 3);
-  EXPECT_GE(taken, std::chrono::seconds(6)) << "three waits of 2 s";
 }
 
 TEST_F(RetriesOverWire, ATypedRequestIsAnsweredOnItsSecondAttempt) {
   robot().faults(Service::kUvo).DropNext(robot_command::kDeviceList, 1);
   const std::size_t before = Requests(Service::kUvo, robot_command::kDeviceList);
+  const auto start = steady_clock::now();
   std::vector<std::string> devices;
-  EXPECT_EQ(client().operations_rpc.RequestStringList(robot_command::kDeviceList, devices), RpcResult(true, ""));
+  EXPECT_EQ(CallWithin(6s, Service::kUvo, robot_command::kDeviceList,
+                       [&] { return client().operations_rpc.RequestStringList(robot_command::kDeviceList, devices); }),
+            RpcResult(true, ""));
+  EXPECT_GE(steady_clock::now() - start, 2s) << "the first attempt waited its 2 s";
   EXPECT_FALSE(devices.empty());
   EXPECT_EQ(Requests(Service::kUvo, robot_command::kDeviceList), before + 2);
 }
@@ -46,11 +49,16 @@ TEST_F(RetriesOverWire, ATypedRequestIsAnsweredOnItsSecondAttempt) {
 TEST_F(RetriesOverWire, ADataServiceCallWithoutReplyMakesOneRequest) {
   robot().faults(Service::kQel).DropNext(data_command::kPrimitiveStates, 1);
   const std::size_t before = Requests(Service::kQel, data_command::kPrimitiveStates);
+  const auto start = steady_clock::now();
   std::vector<std::string> states;
-  const auto taken = DurationOf([&] { EXPECT_EQ(client().qel_data_rpc.RequestPrimitiveStates(states), kNoReply); });
+  EXPECT_EQ(CallWithin(6s, Service::kQel, data_command::kPrimitiveStates,
+                       [&] { return client().qel_data_rpc.RequestPrimitiveStates(states); }),
+            kNoReply);
+  EXPECT_GE(steady_clock::now() - start, 2s) << "one wait of 2 s";
   EXPECT_EQ(Requests(Service::kQel, data_command::kPrimitiveStates), before + 1);
-  EXPECT_GE(taken, std::chrono::seconds(2)) << "one wait of 2 s";
-  EXPECT_EQ(client().qel_data_rpc.RequestPrimitiveStates(states), RpcResult(true, ""));
+  EXPECT_EQ(CallWithin(6s, Service::kQel, data_command::kPrimitiveStates,
+                       [&] { return client().qel_data_rpc.RequestPrimitiveStates(states); }),
+            RpcResult(true, ""));
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/uvo_client.hpp"
+#include "ends_within.hpp"
 #include "robot_connection.hpp"
 #include "zantic/sim/simulated_robot.hpp"
 
@@ -54,6 +58,15 @@ class SimRigSuite : public ::testing::Test {
   /// Requests of command `cmd` that the robot received so far.
   static std::size_t Requests(sim::Service service, std::uint16_t cmd) {
     return robot().log().CountRequests(service, cmd);
+  }
+  /// Makes `call`, a remote call of the client with command `cmd` of
+  /// `service`, on a thread of its own and returns its result once it has
+  /// ended within `limit`. A call still waiting then fails the test, and an
+  /// unasked reply to `cmd` ends it (zantic::test::EndsWithin).
+  template <class Call>
+  static auto CallWithin(std::chrono::milliseconds limit, sim::Service service, std::uint16_t cmd, Call call) {
+    return zantic::test::EndsWithin(limit, std::move(call),
+                                    [service, cmd] { robot().SendUnaskedReply(service, cmd); });
   }
 
  private:

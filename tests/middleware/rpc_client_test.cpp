@@ -13,6 +13,7 @@
 
 #include "dds_test_setup.hpp"
 #include "echo_service.hpp"
+#include "ends_within.hpp"
 #include "middleware/default_node.hpp"
 #include "middleware/fastdds_rpc_client.hpp"
 #include "wait_until.hpp"
@@ -110,7 +111,12 @@ TEST_F(RpcClientTest, RoundTripCopiesTheWholeReply) {
 
 TEST_F(RpcClientTest, NoReplyReturnsFalseAfterTheTimeOutAndLeavesTheReplyAlone) {
   RpcReply reply = Untouched();
-  EXPECT_FALSE(client_->Call(EchoRequest(1), reply, 0.3));
+  const auto start = std::chrono::steady_clock::now();
+  // A call still waiting after ten times its time-out fails, and an unasked
+  // reply ends it.
+  EXPECT_FALSE(zantic::test::EndsWithin(3s, [&] { return client_->Call(EchoRequest(1), reply, 0.3); },
+                                        [this] { responder_.WriteUnasked(EchoReply(EchoRequest(1))); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_EQ(reply, Untouched());
   EXPECT_TRUE(zantic::test::WaitUntil([&] { return RequestsSinceSetUp() == 1; })) << "the request was sent";
 }

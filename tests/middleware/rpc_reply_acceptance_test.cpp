@@ -11,6 +11,7 @@
 
 #include "dds_test_setup.hpp"
 #include "echo_service.hpp"
+#include "ends_within.hpp"
 #include "middleware/default_node.hpp"
 #include "middleware/fastdds_rpc_client.hpp"
 #include "wait_until.hpp"
@@ -80,7 +81,12 @@ TEST_F(RpcReplyAcceptance, OnlyRejectedRepliesEndTheCallWithItsTimeOutAndLeaveTh
   RpcReply reply;
   reply.string_values({"untouched"});
   const RpcReply before = reply;
-  EXPECT_FALSE(CallWithEchoTest(5, reply, 0.5));
+  const auto start = std::chrono::steady_clock::now();
+  // A call still waiting after ten times its time-out fails, and an unasked
+  // reply that it accepts ends it.
+  EXPECT_FALSE(zantic::test::EndsWithin(5s, [&] { return CallWithEchoTest(5, reply, 0.5); },
+                                        [this] { responder_.WriteUnasked(EchoReply(EchoRequest(5))); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
   EXPECT_EQ(reply, before);
 }
 

@@ -61,13 +61,15 @@ TEST(CalibrationWait, AFaultALostConnectionAStoppedRobotOrAnotherModeEndsItWithA
        tag + "Robot is no longer in control mode [NRT_PLAN_EXECUTION]"},
   };
   for (const auto& c : cases) {
-    // Healthy for two looks, then the robot stays busy for ever with the
-    // health of the case: the wait must still end.
+    // Healthy for two looks, then busy with the health of the case, which
+    // the third look must refuse. A wait that goes on past it sees the robot
+    // done many looks later, so that it fails here instead of hanging.
+    constexpr int kLooksUntilDone = 50;
     int looks = 0;
     try {
-      WaitDuringCalibration([] { return true; }, [&] { return ++looks < 3 ? kHealthy : c.health; },
+      WaitDuringCalibration([&] { return looks < kLooksUntilDone; }, [&] { return ++looks < 3 ? kHealthy : c.health; },
                             Mode::NRT_PLAN_EXECUTION, 1ms, "Tool::CalibratePayloadParams");
-      ADD_FAILURE() << "the wait did not end";
+      ADD_FAILURE() << "the wait went on past the third look";
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(error.what(), c.message);
     }

@@ -14,6 +14,7 @@
 
 #include "base/logger.hpp"
 #include "client/uvo_client.hpp"
+#include "ends_within.hpp"
 #include "message_of.hpp"
 #include "peripherals/calibration_wait.hpp"
 #include "peripherals/torque_sensor_calibration.hpp"
@@ -51,6 +52,21 @@ class MaintenanceTest : public test::SimRobotSuite {
   void TearDown() override {
     SimRobotSuite::TearDown();
     sim_->WithState([](sim::SimState& state) { state.ptp = sim::PtpSettings{}; });
+  }
+
+  /// Ends every wait of a calibration that is still going: the robot then
+  /// reports the target reached and itself no longer busy.
+  static void EndCalibrationWaits() {
+    sim_->WithState([](sim::SimState& state) { state.tasks.ReportReachedTarget("1"); });
+    sim_->SetBusy(false);
+  }
+
+  /// The torque sensor calibration with a bound of its own: with primitives
+  /// of 500 ms and looks a second apart it ends within a few seconds. One
+  /// still waiting after 20 s fails the test and is ended by
+  /// EndCalibrationWaits.
+  void Calibrate() {
+    zantic::test::EndsWithin(20s, [this] { maintenance_.CalibrateJointTorqueSensors(); }, EndCalibrationWaits);
   }
 
   static inline std::shared_ptr<uvo_impl::UVOClient> client_;
@@ -132,10 +148,21 @@ TEST_F(MaintenanceTest, ALostConnectionEndsTheCalibrationWaitOnAStaleBusyFlag) {
   sim_->SetBusy(true);
   ASSERT_TRUE(WaitUntil([] { return robot_->busy(); }));
   sim_->PauseRealtimeStates(true);
+  // The connection counts as lost about a second after the last sample; a
+  // wait still going after 10 s fails, and ends once the robot is back and
+  // no longer busy.
   EXPECT_EQ(MessageOf<std::runtime_error>([] {
-              uvo_impl::WaitDuringCalibration([] { return robot_->busy(); },
-                                              [] { return uvo_impl::HealthOf(*robot_); }, Mode::IDLE, 10ms,
-                                              "Maintenance::CalibrateJointTorqueSensors");
+              zantic::test::EndsWithin(
+                  10s,
+                  [] {
+                    uvo_impl::WaitDuringCalibration([] { return robot_->busy(); },
+                                                    [] { return uvo_impl::HealthOf(*robot_); }, Mode::IDLE, 10ms,
+                                                    "Maintenance::CalibrateJointTorqueSensors");
+                  },
+                  [] {
+                    sim_->SetBusy(false);
+                    sim_->PauseRealtimeStates(false);
+                  });
             }),
             "[zantic::uvo::Maintenance::CalibrateJointTorqueSensors] Lost the connection to the robot during the "
             "calibration");
@@ -145,7 +172,7 @@ TEST_F(MaintenanceTest, ALostConnectionEndsTheCalibrationWaitOnAStaleBusyFlag) {
 }
 
 TEST_F(MaintenanceTest, TheCalibrationMovesToThePostureMeasuresSavesAndStops) {
-  maintenance_.CalibrateJointTorqueSensors();
+  Calibrate();
 
   EXPECT_EQ(ReceivedCommands(), (std::vector<std::uint16_t>{7, 21, 21, 110, 7}));
   const auto modes = sim_->log().Requests(sim::Service::kUvo, 7);
@@ -187,7 +214,7 @@ TEST_F(MaintenanceTest, AFaultAStopAModeChangeOrCorruptedStatesDuringTheMoveEndT
   };
   for (const auto& c : cases) {
     sim_->WithState(c.interruption);
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { maintenance_.CalibrateJointTorqueSensors(); }), c.message);
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { Calibrate(); }), c.message);
     EXPECT_EQ(ReceivedCommands(), (std::vector<std::uint16_t>{7, 21})) << c.message;
     Restore();
     sim_->log().Clear();

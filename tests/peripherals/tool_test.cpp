@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ends_within.hpp"
 #include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 
@@ -242,13 +243,22 @@ class PayloadIdentificationTest : public ToolTest {
     }
     return modes;
   }
+  /// The payload identification with a bound of its own: with a plan of
+  /// 600 ms and looks a second apart it ends within a few seconds. One still
+  /// waiting after 10 s fails the test, and the robot then reports itself no
+  /// longer busy to end the wait.
+  ToolParams Identify(bool tool_mounted) {
+    return zantic::test::EndsWithin(
+        10s, [this, tool_mounted] { return tool_.CalibratePayloadParams(tool_mounted); },
+        [] { sim_->SetBusy(false); });
+  }
 };
 
 TEST_F(PayloadIdentificationTest, RunsThePlanWithoutToolAndReturnsThePayloadWithAnAllZeroTcp) {
   sim_->WithState([](sim::SimState& state) {
     state.tools.identified_payload.tcp_pose = {0.1F, 0.2F, 0.3F, 1.0F, 0.0F, 0.0F, 0.0F};
   });
-  const ToolParams payload = tool_.CalibratePayloadParams(false);
+  const ToolParams payload = Identify(false);
 
   EXPECT_EQ(ReceivedCommands(), (Commands{7, 22, 37, 7}));
   EXPECT_EQ(ModesRequested(), (std::vector<std::int32_t>{7, 1}));
@@ -279,7 +289,7 @@ TEST_F(PayloadIdentificationTest, AFaultAStopOrAModeChangeDuringThePlanEndsItWit
   };
   for (const auto& c : cases) {
     sim_->WithState([&](sim::SimState& state) { state.task_fault.Arm(100ms, c.strike); });
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)tool_.CalibratePayloadParams(true); }), c.message);
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)Identify(true); }), c.message);
     EXPECT_EQ(PlansStarted(), std::vector<std::string>{"PLAN-ToolDynCaliWithTool-UVO"});
     EXPECT_EQ(ReceivedCommands(), (Commands{7, 22})) << c.message;
     EXPECT_EQ(robot_->fault(), c.faulty) << c.message;
@@ -290,13 +300,13 @@ TEST_F(PayloadIdentificationTest, AFaultAStopOrAModeChangeDuringThePlanEndsItWit
 
 TEST_F(PayloadIdentificationTest, OutsideIdleOrWithoutAResultNothingIsLeftRunning) {
   EnterMode(sim::modes::kNrtPlanExecution);
-  EXPECT_EQ(MessageOf<std::logic_error>([&] { (void)tool_.CalibratePayloadParams(false); }),
+  EXPECT_EQ(MessageOf<std::logic_error>([&] { (void)Identify(false); }),
             "[zantic::uvo::Tool::CalibratePayloadParams] Robot is not in IDLE mode");
   EXPECT_TRUE(ReceivedCommands().empty());
 
   EnterMode(sim::modes::kIdle);
   sim_->faults(sim::Service::kUvo).SetFailure(37, true);
-  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)tool_.CalibratePayloadParams(false); }),
+  EXPECT_EQ(MessageOf<std::runtime_error>([&] { (void)Identify(false); }),
             "[zantic::uvo::Tool::CalibratePayloadParams] Failed to get the calibration result");
   EXPECT_EQ(ModesRequested(), std::vector<std::int32_t>{7});
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ends_within.hpp"
 #include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 
@@ -181,7 +182,10 @@ TEST_F(ControlModes, SwitchModeGoesOnAfter700MsWhenTheArmKeepsMoving) {
   ASSERT_TRUE(WaitUntil([] { return !robot_->stopped(); }));
   const std::size_t before = Requests(kSwitchModeCmd).size();
 
-  robot_->SwitchMode(Mode::RT_JOINT_POSITION);
+  // A switch still going after 10 s fails, and ends once the arm rests.
+  zantic::test::EndsWithin(10s, [] { robot_->SwitchMode(Mode::RT_JOINT_POSITION); }, [] {
+    sim_->WithState([](sim::SimState& state) { state.joints.KeepMoving(false); });
+  });
 
   const auto requests = sim_->log().Requests(sim::Service::kUvo, kSwitchModeCmd);
   ASSERT_EQ(requests.size(), before + 2);
@@ -380,7 +384,13 @@ TEST_F(AutoRecovery, AJointLeftOutsideItsLimitsIsAnError) {
   const std::uint64_t commands = MotionCommandsReceived();
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->RunAutoRecovery(); }),
+  // A wait still going after 30 s fails, and ends once the arm rests with
+  // every joint at 0, inside its limits.
+  EXPECT_EQ(MessageOf<std::runtime_error>([] {
+              zantic::test::EndsWithin(30s, [] { robot_->RunAutoRecovery(); }, [] {
+                sim_->WithState([](sim::SimState& state) { state.joints.Place(std::vector<double>(7, 0.0)); });
+              });
+            }),
             "[zantic::uvo::Robot::RunAutoRecovery] Joints are still outside their limits after automatic recovery");
   // An arm at rest outside its limits gets the whole time of the motion: 0.48
   // rad at 0.18 rad/s, 0.36 s to speed up and slow down, and 3 s more.
@@ -426,6 +436,14 @@ TEST_F(AutoRecovery, TheRestWaitEndsWhenTheRobotDisconnectsFailsOrFallsSilent) {
        },
        "[zantic::uvo::Robot::RunAutoRecovery] Robot reported a fault during automatic recovery", 0ms},
   };
+  // Undoes what the rows spoil and lets the arm come to rest, which also
+  // ends a wait that is still going.
+  const auto undo = [] {
+    sim_->PauseStreams(false);
+    sim_->PauseRealtimeStates(false);
+    sim_->SetStatusWords(sim::StatusWords{});
+    sim_->WithState([](sim::SimState& state) { state.joints.KeepMoving(false); });
+  };
   for (const Row& row : rows) {
     EnterRecovery(0.3, 0.0);
     sim_->WithState([&](sim::SimState& state) { state.joints.KeepMoving(row.keep_moving); });
@@ -434,13 +452,12 @@ TEST_F(AutoRecovery, TheRestWaitEndsWhenTheRobotDisconnectsFailsOrFallsSilent) {
     auto recovery = std::async(std::launch::async, [] { robot_->RunAutoRecovery(); });
     ASSERT_TRUE(AwaitCommandAfter(commands).has_value()) << row.what;
     row.spoil();
-    const bool ended = recovery.wait_for(30s) == std::future_status::ready;
+    // No row waits much longer than the 6.4 s of its motion.
+    const std::string message =
+        MessageOf<std::runtime_error>([&] { zantic::test::AwaitWithin(std::move(recovery), 30s, undo); });
     const auto waited = std::chrono::steady_clock::now() - start;
-    sim_->PauseStreams(false);
-    sim_->PauseRealtimeStates(false);
-    sim_->SetStatusWords(sim::StatusWords{});
-    EXPECT_TRUE(ended) << row.what;
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { recovery.get(); }), row.message);
+    undo();
+    EXPECT_EQ(message, row.message) << row.what;
     EXPECT_GE(waited, row.at_least) << row.what;
     ASSERT_TRUE(WaitUntil([] { return robot_->connected() && !robot_->fault(); }));
   }

@@ -118,6 +118,10 @@ class RpcResponder {
     delayed_changed_.notify_one();
   }
 
+  /// Writes `reply` at once, outside the handler's answers: a test ends with
+  /// it a call that waits for a reply the handler will not give.
+  void WriteUnasked(Reply reply) { Write(reply); }
+
   /// Waits until every reply written so far has been acknowledged by every
   /// matched reader, and so taken in by it, or until `limit` has passed.
   /// Returns whether they were.

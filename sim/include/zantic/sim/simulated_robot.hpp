@@ -49,6 +49,10 @@ class SimulatedRobot {
   FaultPlan& faults(Service service) { return service == Service::kUvo ? uvo_faults_ : qel_faults_; }
   /// Writes now every reply of either service that a delay still holds back.
   void ReleaseDelayedReplies();
+  /// Writes at once a reply to command `cmd` of `service` that no request
+  /// asked for: success flag set, every list empty. A test ends with it a
+  /// call that waits for a reply the robot will not send.
+  void SendUnaskedReply(Service service, std::uint16_t cmd);
   /// Everything the robot has received.
   ActivityLog& log() { return log_; }
   const ActivityLog& log() const { return log_; }
@@ -59,6 +63,13 @@ class SimulatedRobot {
   /// Stops (true) or resumes (false) the basic and extra stream data, with
   /// the same guarantee.
   void PauseStreams(bool paused);
+  /// When the last real-time states sample that the writer took was handed
+  /// to it (the default time point before the first). Once a pause has
+  /// returned it stays put until the samples resume: every sample a client
+  /// can still take in was written no later.
+  SimState::Clock::time_point last_realtime_states_written() const;
+  /// The same for the basic stream data.
+  SimState::Clock::time_point last_stream_data_written() const;
   /// Replaces the status words of the stream data.
   void SetStatusWords(const StatusWords& status);
   /// Forces the busy flag (true or false), or lets the tasks decide (empty).
@@ -105,9 +116,11 @@ class SimulatedRobot {
   SimState state_;
 
   // Held while a sample is written, so that a pause takes effect at once.
-  std::mutex publish_mutex_;
+  mutable std::mutex publish_mutex_;
   bool realtime_states_paused_ = false;
   bool streams_paused_ = false;
+  SimState::Clock::time_point last_realtime_states_written_{};
+  SimState::Clock::time_point last_stream_data_written_{};
   std::atomic<std::uint64_t> realtime_states_published_{0};
   // Whether the greeting has gone out; touched by the publishing thread only.
   bool greeted_ = false;
