@@ -181,7 +181,7 @@ RpcResult OperationsRPC::RequestDeviceParams(const std::string& device,
       base::Logger::instance().log(
           base::LogLevel::WARN,
           "[zantic::uvo::Device::params] Data type of parameter [{}] is not supported yet and will be omitted",
-          base::EscapeControlCharacters(name));
+          base::PrintableExcerpt(name, base::kMaxBracketedName));
       continue;
     }
     std::optional<uvo::DeviceParamData> value;

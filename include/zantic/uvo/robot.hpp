@@ -202,8 +202,10 @@ class ZANTIC_UVO_API Robot {
   /// The events the robot reported since the connection, oldest first: the
   /// most recent 10000, older ones being dropped. The texts are the robot's
   /// bytes as received, each cut at 2048 bytes (see RobotEvent); the console
-  /// line of each event shows its control characters escaped and is cut at
-  /// 4096 bytes of message. Empty for a `lite` Robot.
+  /// line of each event shows its description with the control characters
+  /// escaped, cut at 2048 bytes of escaped text, whole escapes only, and
+  /// marked " [... cut from <size> bytes]" with the size the robot sent.
+  /// Empty for a `lite` Robot.
   [[nodiscard]] std::vector<RobotEvent> event_log() const;
 
   /// The robot's digital inputs 0 to 17.
