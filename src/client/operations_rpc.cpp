@@ -116,9 +116,10 @@ RpcResult OperationsRPC::SetPtpConfig(const uvo::PtpConfig& config) {
                      {}, {config.time_zone});
 }
 
-RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof) {
+RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof,
+                                          std::optional<std::string>& refused_counts) {
   return Query(MakeRequest(robot_command::kRobotInfo),
-               [&](const RPCReply& reply) { return DecodeRobotInfo(reply, max_dof, info); });
+               [&](const RPCReply& reply) { return DecodeRobotInfo(reply, max_dof, info, refused_counts); });
 }
 
 RpcResult OperationsRPC::RequestReachable(const std::array<double, 7>& pose, const std::vector<double>& seed,
