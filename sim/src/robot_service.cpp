@@ -162,8 +162,8 @@ std::string RobotInfo(Exchange& x) {
   const SimOptions& options = x.state.options();
   const std::int32_t phantom = options.phantom_external_axes;
   x.reply.string_values() = {options.software_version};
-  x.reply.int_values() = {options.external_axes + phantom, options.arm_joints, options.dof() + phantom,
-                          options.has_ft_sensor ? 1 : 0};
+  x.reply.int_values() = {options.external_axes + phantom, options.arm_joints,
+                          options.dof() + phantom + options.miscounted_joints, options.has_ft_sensor ? 1 : 0};
   std::vector<float>& floats = x.reply.float_values();
   AppendLimits(floats, options, options.q_max, kDefaultJointPositionLimit);
   AppendLimits(floats, options, options.q_min, -kDefaultJointPositionLimit);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <utility>
 
+#include "base/printable_text.hpp"
 #include "base/text_cut.hpp"
 #include "base/timestamp.hpp"
 
@@ -33,6 +34,15 @@ std::int64_t NowNanoseconds() {
       .count();
 }
 
+// `message` when it fits into kMaxMessageLength bytes; otherwise cut so that
+// it fits there with its cut marker.
+std::string WithinMessageLength(std::string&& message) {
+  if (message.size() <= Logger::kMaxMessageLength) {
+    return std::move(message);
+  }
+  return CutPrintableText(message, Logger::kMaxMessageLength - CutMarker(message.size()).size());
+}
+
 }  // namespace
 
 Logger& Logger::instance() {
@@ -53,8 +63,7 @@ std::deque<LogRecord> Logger::history() const {
 }
 
 void Logger::Accept(LogLevel level, std::string&& message) {
-  const LogRecord record{NowNanoseconds(), level,
-                         message.size() > kMaxMessageLength ? CutText(message, kMaxMessageLength) : std::move(message)};
+  const LogRecord record{NowNanoseconds(), level, WithinMessageLength(std::move(message))};
   bool show_date = false;
   {
     const std::lock_guard lock(config_mutex_);

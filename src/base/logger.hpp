@@ -33,16 +33,18 @@ concept LogArgument =
 // The process-wide console logger. Each accepted message is time-stamped,
 // kept in a bounded history and written as one line to standard output,
 // with a coloured level tag when standard output is a terminal. A message
-// longer than kMaxMessageLength bytes is cut there, visibly (see CutText),
-// so that the history holds at most about 10000 times 4 KiB and no line is
-// longer than its time stamp and tag plus 4 KiB.
+// longer than kMaxMessageLength bytes is cut visibly to that length, its cut
+// marker included (see CutPrintableText), so that the history holds at most about
+// 10000 times 4 KiB and no line is longer than its time stamp and tag plus
+// 4 KiB. Callers escape the texts they did not write themselves
+// (EscapeControlCharacters); the cut splits none of those escapes.
 class Logger {
  public:
   // Records kept in the history; the oldest goes first.
   static constexpr std::size_t kHistoryCapacity = 10000;
   // Bytes of a formatted message that are kept and printed: 4 KiB, far more
-  // than any message of the library's own; the rest of a longer one (robot
-  // text) gives way to " [... cut from <size> bytes]".
+  // than any message of the library's own; the end of a longer one gives way
+  // to " [... cut from <size> bytes]" with the size of the whole message.
   static constexpr std::size_t kMaxMessageLength = 4096;
   // Lowest level that is kept and printed.
   static constexpr LogLevel kThreshold = LogLevel::INFO;
@@ -59,7 +61,7 @@ class Logger {
   Logger& operator=(const Logger&) = delete;
 
   // Logs `format` with each "{}" replaced by the next argument (see
-  // FormatMessage), cut at kMaxMessageLength bytes. Messages below the
+  // FormatMessage), cut to kMaxMessageLength bytes. Messages below the
   // threshold are neither formatted nor kept.
   template <LogArgument... Args>
   void log(LogLevel level, std::string_view format, const Args&... args) {

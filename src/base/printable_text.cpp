@@ -1,6 +1,11 @@
 #include "base/printable_text.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <utility>
+
+#include "base/text_cut.hpp"
 
 namespace zantic::base {
 namespace {
@@ -56,35 +61,77 @@ void AppendEscaped(std::string& printable, std::string_view bytes) {
   }
 }
 
+// The character that starts at `position`: a well-formed UTF-8 sequence, or
+// else the single byte there.
+std::string_view CharacterAt(std::string_view text, std::size_t position) {
+  return text.substr(position, std::max<std::size_t>(MultiByteSequenceLength(text, position), 1));
+}
+
+bool IsControlCharacter(std::string_view character) {
+  const auto first = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1) {
+    return IsC0OrDelete(first) || IsC1(first);
+  }
+  // A two-byte sequence led by 0xC2 encodes U+0080 to U+00BF; its C1 part is
+  // the one whose second byte is 0x80 to 0x9F.
+  return first == 0xC2 && IsC1(static_cast<unsigned char>(character[1]));
+}
+
+// Bytes an escape takes per escaped byte: a backslash, an 'x' and two digits.
+constexpr std::size_t kEscapedByteLength = 4;
+
+bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+bool IsEscapeAt(std::string_view text, std::size_t position) {
+  return position + kEscapedByteLength <= text.size() && text[position] == '\\' && text[position + 1] == 'x' &&
+         IsUpperHexDigit(text[position + 2]) && IsUpperHexDigit(text[position + 3]);
+}
+
+// `max_bytes`, or the start of the escape that a cut there would split: one
+// that starts within the last three bytes before it.
+std::size_t EscapeBoundary(std::string_view printable, std::size_t max_bytes) {
+  const std::size_t first = max_bytes < kEscapedByteLength ? 0 : max_bytes - (kEscapedByteLength - 1);
+  for (std::size_t start = first; start < max_bytes; ++start) {
+    if (IsEscapeAt(printable, start)) {
+      return start;
+    }
+  }
+  return max_bytes;
+}
+
+struct PrintablePrefix {
+  std::string printable;
+  std::size_t bytes_taken;  // of the text, all of it when nothing was left out
+};
+
+// The printable form of the leading characters of `text`, as many whole
+// characters as fit into `max_bytes` once escaped.
+PrintablePrefix PrintableForm(std::string_view text, std::size_t max_bytes) {
+  PrintablePrefix prefix;
+  prefix.printable.reserve(std::min(text.size(), max_bytes));
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const std::string_view character = CharacterAt(text, position);
+    const bool control = IsControlCharacter(character);
+    const std::size_t length = control ? kEscapedByteLength * character.size() : character.size();
+    if (length > max_bytes - prefix.printable.size()) {
+      break;
+    }
+    if (control) {
+      AppendEscaped(prefix.printable, character);
+    } else {
+      prefix.printable += character;
+    }
+    position += character.size();
+  }
+  prefix.bytes_taken = position;
+  return prefix;
+}
+
 }  // namespace
 
 std::string EscapeControlCharacters(std::string_view text) {
-  std::string printable;
-  printable.reserve(text.size());
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[position]);
-    const std::size_t length = MultiByteSequenceLength(text, position);
-    if (length > 0) {
-      // A two-byte sequence led by 0xC2 encodes U+0080 to U+00BF; its C1 part
-      // is the one whose second byte is 0x80 to 0x9F.
-      const std::string_view sequence = text.substr(position, length);
-      if (byte == 0xC2 && IsC1(static_cast<unsigned char>(sequence[1]))) {
-        AppendEscaped(printable, sequence);
-      } else {
-        printable += sequence;
-      }
-      position += length;
-      continue;
-    }
-    if (IsC0OrDelete(byte) || IsC1(byte)) {
-      AppendEscaped(printable, text.substr(position, 1));
-    } else {
-      printable += text[position];
-    }
-    ++position;
-  }
-  return printable;
+  return PrintableForm(text, std::numeric_limits<std::size_t>::max()).printable;
 }
 
 bool ContainsControlCharacters(std::string_view text) {
@@ -92,9 +139,26 @@ bool ContainsControlCharacters(std::string_view text) {
   return EscapeControlCharacters(text).size() != text.size();
 }
 
-std::string Bracketed(std::string_view text) {
+std::string PrintableExcerpt(std::string_view text, std::size_t max_bytes) {
+  PrintablePrefix prefix = PrintableForm(text, max_bytes);
+  if (prefix.bytes_taken < text.size()) {
+    prefix.printable += CutMarker(text.size());
+  }
+  return std::move(prefix.printable);
+}
+
+std::string CutPrintableText(std::string_view printable, std::size_t max_bytes) {
+  if (printable.size() <= max_bytes) {
+    return std::string(printable);
+  }
+  // An escape is plain ASCII: its start is a character boundary, where
+  // CutText keeps the cut.
+  return CutText(printable, EscapeBoundary(printable, max_bytes));
+}
+
+std::string Bracketed(std::string_view text, std::size_t max_bytes) {
   std::string bracketed = "[";
-  bracketed += EscapeControlCharacters(text);
+  bracketed += PrintableExcerpt(text, max_bytes);
   bracketed += ']';
   return bracketed;
 }

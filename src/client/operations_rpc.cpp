@@ -116,9 +116,10 @@ RpcResult OperationsRPC::SetPtpConfig(const uvo::PtpConfig& config) {
                      {}, {config.time_zone});
 }
 
-RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof) {
+RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof,
+                                          std::optional<std::string>& refused_counts) {
   return Query(MakeRequest(robot_command::kRobotInfo),
-               [&](const RPCReply& reply) { return DecodeRobotInfo(reply, max_dof, info); });
+               [&](const RPCReply& reply) { return DecodeRobotInfo(reply, max_dof, info, refused_counts); });
 }
 
 RpcResult OperationsRPC::RequestReachable(const std::array<double, 7>& pose, const std::vector<double>& seed,
@@ -181,7 +182,7 @@ RpcResult OperationsRPC::RequestDeviceParams(const std::string& device,
       base::Logger::instance().log(
           base::LogLevel::WARN,
           "[zantic::uvo::Device::params] Data type of parameter [{}] is not supported yet and will be omitted",
-          base::EscapeControlCharacters(name));
+          base::PrintableExcerpt(name, base::kMaxBracketedName));
       continue;
     }
     std::optional<uvo::DeviceParamData> value;

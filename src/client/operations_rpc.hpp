@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,10 +86,11 @@ class OperationsRPC {
   RpcResult SetPtpConfig(const uvo::PtpConfig& config);
 
   /// Reads the software version, joint counts, force-torque flag and joint
-  /// limits into `info`. Counts that are negative or disagree, a DoF above
-  /// `max_dof`, or a float list other than 4 × DoF long, fail before any
-  /// vector is resized (DecodeRobotInfo).
-  RpcResult RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof);
+  /// limits into `info`, which is written only on success. Counts that are
+  /// negative or disagree, or a DoF above `max_dof`, fail with the text that
+  /// names them in `refused_counts`; a float list other than 4 × DoF long
+  /// fails too (DecodeRobotInfo).
+  RpcResult RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof, std::optional<std::string>& refused_counts);
 
   /// Asks whether `pose` (position, then quaternion w, x, y, z) is reachable
   /// starting from the joint positions `seed`; `result` receives the verdict

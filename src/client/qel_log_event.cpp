@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kEventLogDepth = 10;
 
+// The console line, "[Event Log] [<id>] " and the description cut with its
+// marker, is never cut again by the logger.
+static_assert(kMaxEventTextLength + 128 <= base::Logger::kMaxMessageLength);
+
 }  // namespace
 
 QELLogEvent::~QELLogEvent() {
@@ -34,7 +38,8 @@ void QELLogEvent::Receive(const zantic_qel_msgs::msg::EventLog& sample) {
       ToRobotEvent(sample, std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
   const auto console_level = ConsoleLevelOf(event.level);
   const int id = event.id;
-  const std::string printable_description = base::EscapeControlCharacters(event.description);
+  // Cut from the robot's own text, so that the marker names the size the robot sent.
+  const std::string printable_description = base::PrintableExcerpt(sample.description(), kMaxEventTextLength);
   {
     std::lock_guard lock(mutex_);
     if (events_.size() == kEventLogCapacity) {

@@ -26,8 +26,10 @@ inline constexpr std::size_t kEventLogCapacity = base::Logger::kHistoryCapacity;
 /// <description>" at the level of its severity (information, warning, error,
 /// critical; unknown levels are kept but not printed). The stored texts are
 /// the robot's bytes, each cut at kMaxEventTextLength; the console line shows
-/// the control characters of the cut description escaped, and the logger cuts
-/// it in turn (base::Logger::kMaxMessageLength). The memory of the log is
+/// the description with its control characters escaped, cut at
+/// kMaxEventTextLength printable bytes (base::PrintableExcerpt), so that the
+/// line splits no escape, stays within the logger's kMaxMessageLength and its
+/// cut marker names the size that the robot sent. The memory of the log is
 /// thus bounded: at most about 10000 times four cut texts.
 class QELLogEvent {
  public:

@@ -15,6 +15,16 @@ constexpr std::string_view kFloatBlocksMessage =
 // A count of the robot, checked not to be negative, as the record's size.
 std::size_t AsSize(std::int32_t count) { return static_cast<std::size_t>(count); }
 
+constexpr std::string_view kJointCountTextStart =
+    "[zantic::uvo::Robot] Robot degrees of freedom received from server are ";
+
+// A joint count as a refusal names it: "[<count>]".
+std::string Named(std::int32_t count) { return "[" + std::to_string(count) + "]"; }
+
+JointCountRefusal CountRefusal(std::string_view message, const std::string& detail) {
+  return {message, std::string(kJointCountTextStart) + detail};
+}
+
 std::vector<double> WidenBlock(const std::vector<float>& floats, std::size_t block, std::size_t length) {
   const auto first = floats.begin() + static_cast<std::ptrdiff_t>(block * length);
   return {first, first + static_cast<std::ptrdiff_t>(length)};
@@ -37,35 +47,50 @@ RpcResult DecodeDownload(const uvo_msgs::msg::RPCReply& reply, const std::string
   return Succeeded();
 }
 
-RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, std::size_t max_dof, uvo::RobotInfo& info) {
+std::optional<JointCountRefusal> RefuseJointCounts(std::int32_t external_axes, std::int32_t arm_joints,
+                                                   std::int32_t total, std::size_t max_total) {
+  if (external_axes < 0 || arm_joints < 0 || total < 0) {
+    return CountRefusal("Negative joint count in the server reply", "negative: " + Named(external_axes) +
+                                                                        " external, " + Named(arm_joints) + " arm, " +
+                                                                        Named(total) + " in total");
+  }
+  // Widened: two counts of up to 2^31 - 1 add up without overflow.
+  if (std::int64_t{external_axes} + arm_joints != total) {
+    return CountRefusal("DoF_e + DoF_m != DoF", "inconsistent: " + Named(external_axes) + " external + " +
+                                                    Named(arm_joints) + " arm != " + Named(total) + " in total");
+  }
+  if (AsSize(total) > max_total) {
+    return CountRefusal("Joint count beyond the supported range",
+                        "out of range: " + Named(total) + ", expecting at most [" + std::to_string(max_total) + "]");
+  }
+  return std::nullopt;
+}
+
+RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, std::size_t max_dof, uvo::RobotInfo& info,
+                          std::optional<std::string>& refused_counts) {
   const auto& ints = reply.int_values();
   if (reply.string_values().empty() || ints.size() < 4) {
     return FailedWithDebugLine(kIncompleteReplyMessage);
   }
-  if (ints[0] < 0 || ints[1] < 0 || ints[2] < 0) {
-    return FailedWithDebugLine("Negative joint count in the server reply");
+  if (std::optional<JointCountRefusal> refusal = RefuseJointCounts(ints[0], ints[1], ints[2], max_dof)) {
+    refused_counts = std::move(refusal->text);
+    return FailedWithDebugLine(refusal->message);
+  }
+  const std::size_t dof = AsSize(ints[2]);
+  const auto& floats = reply.float_values();
+  if (floats.size() != 4 * dof) {
+    base::Logger::instance().log(base::LogLevel::ERROR, kFloatBlocksMessage);
+    return Failed(std::string(kFloatBlocksMessage));
   }
   info.software_ver = reply.string_values().front();
   info.DoF_e = AsSize(ints[0]);
   info.DoF_m = AsSize(ints[1]);
-  info.DoF = AsSize(ints[2]);
+  info.DoF = dof;
   info.has_FT_sensor = ints[3] != 0;
-
-  if (info.DoF_e + info.DoF_m != info.DoF) {
-    return FailedWithDebugLine("DoF_e + DoF_m != DoF");
-  }
-  if (info.DoF > max_dof) {
-    return FailedWithDebugLine("Joint count beyond the supported range");
-  }
-  const auto& floats = reply.float_values();
-  if (floats.size() != 4 * info.DoF) {
-    base::Logger::instance().log(base::LogLevel::ERROR, kFloatBlocksMessage);
-    return Failed(std::string(kFloatBlocksMessage));
-  }
-  info.q_max = WidenBlock(floats, 0, info.DoF);
-  info.q_min = WidenBlock(floats, 1, info.DoF);
-  info.dq_max = WidenBlock(floats, 2, info.DoF);
-  info.tau_max = WidenBlock(floats, 3, info.DoF);
+  info.q_max = WidenBlock(floats, 0, dof);
+  info.q_min = WidenBlock(floats, 1, dof);
+  info.dq_max = WidenBlock(floats, 2, dof);
+  info.tau_max = WidenBlock(floats, 3, dof);
   return Succeeded();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,14 +29,33 @@ namespace zantic::uvo_impl {
 RpcResult DecodeDownload(const uvo_msgs::msg::RPCReply& reply, const std::string& name,
                          std::vector<std::uint8_t>& bytes);
 
+/// A refusal of the joint counts of a robot-information reply.
+struct JointCountRefusal {
+  /// The request's failure message.
+  std::string_view message;
+  /// What the Robot throws, naming the counts.
+  std::string text;
+};
+
+/// Checks the joint counts of a robot-information reply (external axes, arm
+/// joints, total), in this order: none negative ("Negative joint count in the
+/// server reply"), the two parts adding up to the total ("DoF_e + DoF_m !=
+/// DoF"), the total at most `max_total` ("Joint count beyond the supported
+/// range"). Texts thrown:
+/// "[zantic::uvo::Robot] Robot degrees of freedom received from server are
+/// negative: [<DoF_e>] external, [<DoF_m>] arm, [<DoF>] in total";
+/// "... are inconsistent: [<DoF_e>] external + [<DoF_m>] arm != [<DoF>] in
+/// total"; "... are out of range: [<DoF>], expecting at most [<max_total>]".
+std::optional<JointCountRefusal> RefuseJointCounts(std::int32_t external_axes, std::int32_t arm_joints,
+                                                   std::int32_t total, std::size_t max_total);
+
 /// The robot information: software version, joint counts, force-torque flag
 /// and the four joint-limit blocks (q_max, q_min, dq_max, tau_max). The
-/// counts are checked (none negative, DoF_e + DoF_m = DoF, DoF at most
-/// `max_dof`, exactly 4 × DoF floats) before any vector is resized. Once no
-/// count is negative, the version, counts and flag are written even when a
-/// later check fails, so that the caller can name a count it refuses; the
-/// caller then drops the record.
-RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, std::size_t max_dof, uvo::RobotInfo& info);
+/// counts are checked (RefuseJointCounts; a refusal's text goes to
+/// `refused_counts`), then the float count (exactly 4 × DoF), before
+/// anything is written: `info` is filled only on success.
+RpcResult DecodeRobotInfo(const uvo_msgs::msg::RPCReply& reply, std::size_t max_dof, uvo::RobotInfo& info,
+                          std::optional<std::string>& refused_counts);
 
 /// A reachability answer: exactly one integer (reachable) and one float per
 /// seed value (the joint positions found).

@@ -28,21 +28,25 @@ std::string Naming(std::string_view text, const std::string& name) {
   return std::string(text).append(" ").append(base::Bracketed(name));
 }
 
+// "<text> [<path>]", as Naming, with room for the longest local path.
+std::string NamingPath(std::string_view text, const fs::path& path) {
+  return std::string(text).append(" ").append(base::Bracketed(path.string(), base::kMaxBracketedPath));
+}
+
 // Creates `dir` with its parents; a refusal is thrown again as a
 // filesystem_error tagged with `scope`, keeping the paths and error code.
 void CreateDirectories(const fs::path& dir, std::string_view scope) {
   try {
     fs::create_directories(dir);
   } catch (const fs::filesystem_error& error) {
-    throw fs::filesystem_error(
-        Tagged(scope, Naming("Failed to create directory", dir.string()) + ": " + error.what()), error.path1(),
-        error.path2(), error.code());
+    throw fs::filesystem_error(Tagged(scope, NamingPath("Failed to create directory", dir) + ": " + error.what()),
+                               error.path1(), error.path2(), error.code());
   }
 }
 
 void SaveFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string_view scope) {
   if (!uvo_impl::WriteBytesToFile(path, bytes)) {
-    throw std::runtime_error(Tagged(scope, Naming("Failed to save file", path.string())));
+    throw std::runtime_error(Tagged(scope, NamingPath("Failed to save file", path)));
   }
 }
 
@@ -52,7 +56,7 @@ void RemoveMarker(const fs::path& marker, std::string_view scope) {
   std::error_code error;
   fs::remove(marker, error);
   if (error) {
-    throw std::runtime_error(Tagged(scope, Naming("Failed to remove marker file", marker.string())));
+    throw std::runtime_error(Tagged(scope, NamingPath("Failed to remove marker file", marker)));
   }
 }
 
@@ -63,13 +67,13 @@ uvo_impl::LoadedFile LoadForUpload(const fs::path& source, std::string_view kind
     case uvo_impl::LoadedFile::Outcome::kLoaded:
       return file;
     case uvo_impl::LoadedFile::Outcome::kTooLarge:
-      throw std::length_error(Tagged(scope, "Size of the " + Naming(kind, source.string()) +
-                                                " has exceeded limit (" + std::to_string(file.size) + "/" +
-                                                std::to_string(kMaxUploadBytes) + " bytes)"));
+      throw std::length_error(Tagged(scope, "Size of the " + NamingPath(kind, source) + " has exceeded limit (" +
+                                                std::to_string(file.size) + "/" + std::to_string(kMaxUploadBytes) +
+                                                " bytes)"));
     case uvo_impl::LoadedFile::Outcome::kNotLoadable:
       break;
   }
-  throw std::invalid_argument(Tagged(scope, "Failed to load " + Naming(kind, source.string())));
+  throw std::invalid_argument(Tagged(scope, "Failed to load " + NamingPath(kind, source)));
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ class ZANTIC_UVO_HIDDEN FileIO::Impl {
               std::string_view scope) const {
     const uvo_impl::LoadedFile file = LoadForUpload(source, kind, scope);
     if (!rpc().UploadFile(cmd, name, static_cast<std::int32_t>(file.crc), file.bytes).first) {
-      throw std::runtime_error(Tagged(scope, "Failed to upload " + Naming(kind, source.string())));
+      throw std::runtime_error(Tagged(scope, "Failed to upload " + NamingPath(kind, source)));
     }
   }
 
@@ -192,7 +196,7 @@ void FileIO::DownloadProject(const std::string& project_name, const std::string&
     SaveFile(project_dir / name, bytes, kScope);
   }
   if (!uvo_impl::WriteBytesToFile(marker, {})) {
-    throw std::runtime_error(Tagged(kScope, Naming("Failed to create marker file", marker.string())));
+    throw std::runtime_error(Tagged(kScope, NamingPath("Failed to create marker file", marker)));
   }
 }
 

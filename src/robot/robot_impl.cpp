@@ -1,6 +1,8 @@
 #include "robot/robot_impl.hpp"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "base/logger.hpp"
 #include "robot/interface_whitelist.hpp"
@@ -77,10 +79,13 @@ void Robot::Impl::CheckServerVersions(const std::string& serial_number) {
 }
 
 void Robot::Impl::InitRobotInfo(const std::string& serial_number) {
-  // The decoder refuses a joint count above the bound before sizing any list
-  // by it, and leaves the count in the record to be named here.
-  const bool received = client_->operations_rpc.RequestRobotInfo(info_, uvo_impl::kMaxJointCount).first;
-  uvo_impl::RequireSupportedJointCount(info_);
+  // Joint counts that cannot be used are refused before anything is sized by
+  // them, with a text that names them.
+  std::optional<std::string> refused_counts;
+  const bool received = client_->operations_rpc.RequestRobotInfo(info_, uvo_impl::kMaxJointCount, refused_counts).first;
+  if (refused_counts) {
+    throw std::runtime_error(*refused_counts);
+  }
   if (!received) {
     throw std::runtime_error("[zantic::uvo::Robot] Failed to obtain robot information");
   }

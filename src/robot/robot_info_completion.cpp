@@ -65,14 +65,6 @@ bool JointLimitsValid(const uvo::RobotInfo& info) {
 
 }  // namespace
 
-void RequireSupportedJointCount(const uvo::RobotInfo& info) {
-  if (info.DoF > kMaxJointCount) {
-    throw std::runtime_error("[zantic::uvo::Robot] Robot degrees of freedom received from server are out of range: [" +
-                             std::to_string(info.DoF) + "], expecting at most [" + std::to_string(kMaxJointCount) +
-                             "]");
-  }
-}
-
 void CompleteRobotInfo(RobotModel model, const std::string& serial_number, uvo::RobotInfo& info) {
   info.serial_num = serial_number;
   info.model_name = RobotModelName(model);

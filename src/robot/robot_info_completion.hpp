@@ -17,11 +17,6 @@ inline constexpr std::size_t kMaxExternalAxes = 8;
 // Most joints (DoF) that a robot may report: 15.
 inline constexpr std::size_t kMaxJointCount = kMaxArmJoints + kMaxExternalAxes;
 
-// Throws std::runtime_error "[zantic::uvo::Robot] Robot degrees of freedom
-// received from server are out of range: [<DoF>], expecting at most [15]"
-// when `info` holds more than kMaxJointCount joints.
-void RequireSupportedJointCount(const uvo::RobotInfo& info);
-
 // Completes the robot information that the robot reported (versions, joint
 // counts and limits) with the normalised serial number, the model name and the
 // model's nominal Cartesian and joint stiffness, then checks the joint limits.

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "base/timestamp.hpp"
+#include "repeated_text.hpp"
 
 namespace zantic::base {
 namespace {
+
+using test::Repeated;
 
 constexpr char kEsc = '\x1b';
 
@@ -89,19 +92,25 @@ TEST(LoggerTest, LiteralMessageIsStillFormatted) {
   EXPECT_EQ(out.str(), LastStamp(logger) + "  INFO  a {b} |\n");
 }
 
+// A cut message, its marker included, holds 4096 bytes at most, and ends
+// before an escape that would not fit whole.
 TEST(LoggerTest, MessagesBeyondTheLimitAreCutVisiblyInHistoryAndLine) {
   const struct {
     std::string message;
     std::string kept;
   } cases[] = {
-      {std::string(Logger::kMaxMessageLength, 'm'), std::string(Logger::kMaxMessageLength, 'm')},
-      {std::string(1'000'000, 'm'), std::string(4096, 'm') + " [... cut from 1000000 bytes]"},
+      {std::string(4096, 'm'), std::string(4096, 'm')},
+      {std::string(1'000'000, 'm'), std::string(4067, 'm') + " [... cut from 1000000 bytes]"},
+      {Repeated("\\x1B", 2000), Repeated("\\x1B", 1017) + " [... cut from 8000 bytes]"},
+      {"a" + Repeated("\\x1B", 2000), "a" + Repeated("\\x1B", 1017) + " [... cut from 8001 bytes]"},
+      {"ab" + Repeated("\\x1B", 2000), "ab" + Repeated("\\x1B", 1017) + " [... cut from 8002 bytes]"},
   };
   for (const auto& c : cases) {
     std::ostringstream out;
     Logger logger(out, false);
     logger.log(LogLevel::INFO, "{}", c.message);
     EXPECT_EQ(logger.history().back().message, c.kept);
+    EXPECT_LE(logger.history().back().message.size(), 4096U);
     EXPECT_EQ(out.str(), LastStamp(logger) + "  INFO  " + c.kept + "\n");
   }
 }

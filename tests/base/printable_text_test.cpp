@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "repeated_text.hpp"
+
 namespace zantic::base {
 namespace {
+
+using test::Repeated;
 
 // Each case also holds for the checks and the quoting built on the escaping:
 // a text holds a control character exactly where it is escaped, and an
@@ -42,6 +46,77 @@ TEST(EscapeControlCharacters, MakesEveryControlByteVisibleAndKeepsTheRest) {
     EXPECT_EQ(EscapeControlCharacters(c.text), c.printed) << c.name;
     EXPECT_EQ(ContainsControlCharacters(c.text), c.printed != c.text) << c.name;
     EXPECT_EQ(Bracketed(c.text), "[" + c.printed + "]") << c.name;
+  }
+}
+
+// What does not fit ends at a whole character or a whole escape, and the
+// marker names the size of the text before escaping.
+TEST(PrintableExcerpt, KeepsWholeCharactersAndEscapesAndNamesTheSizeOfTheText) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t max_bytes;
+    std::string excerpt;
+  } cases[] = {
+      {"empty", "", 0, ""},
+      {"fits", "abc", 3, "abc"},
+      {"one byte over", "abcd", 3, "abc [... cut from 4 bytes]"},
+      {"escape fits exactly", "\x1b", 4, "\\x1B"},
+      {"escape that would be split", "ab\x1b", 5, "ab [... cut from 3 bytes]"},
+      {"C1 control in UTF-8 takes eight bytes", "\xc2\x9b" "x", 7, " [... cut from 3 bytes]"},
+      {"UTF-8 character kept whole", "a\xc3\xa9" "b", 2, "a [... cut from 4 bytes]"},
+      {"a megabyte of control characters", std::string(1'000'000, '\x07'), 10,
+       "\\x07\\x07 [... cut from 1000000 bytes]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintableExcerpt(c.text, c.max_bytes), c.excerpt) << c.name;
+  }
+}
+
+TEST(Bracketed, CutsANameAt256PrintableBytesAndAPathAt4096) {
+  const std::string terminal_codes = Repeated("\x1b[2J", 900'000 / 4);
+  const struct {
+    const char* name;
+    std::string bracketed;
+    std::string expected;
+  } cases[] = {
+      {"name of 256 bytes", Bracketed(std::string(256, 'n')), "[" + std::string(256, 'n') + "]"},
+      {"name of 257 bytes", Bracketed(std::string(257, 'n')),
+       "[" + std::string(256, 'n') + " [... cut from 257 bytes]]"},
+      // Seven printable bytes per code: 36 whole codes, then the escape of
+      // the next ESC fills the 256 bytes.
+      {"900,000 bytes of terminal codes", Bracketed(terminal_codes),
+       "[" + Repeated("\\x1B[2J", 36) + "\\x1B [... cut from 900000 bytes]]"},
+      {"path of 4096 bytes", Bracketed(std::string(4096, 'p'), kMaxBracketedPath),
+       "[" + std::string(4096, 'p') + "]"},
+      {"path of 4097 bytes", Bracketed(std::string(4097, 'p'), kMaxBracketedPath),
+       "[" + std::string(4096, 'p') + " [... cut from 4097 bytes]]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.bracketed, c.expected) << c.name;
+  }
+}
+
+TEST(CutPrintableText, NeverSplitsAnEscape) {
+  const struct {
+    const char* name;
+    std::string printable;
+    std::size_t max_bytes;
+    std::string cut;
+  } cases[] = {
+      {"fits", "ab\\x1B", 6, "ab\\x1B"},
+      {"escape whole before the cut", "ab\\x1Bcd", 6, "ab\\x1B [... cut from 8 bytes]"},
+      {"cut after the backslash", "ab\\x1Bcd", 3, "ab [... cut from 8 bytes]"},
+      {"cut after the x", "ab\\x1Bcd", 4, "ab [... cut from 8 bytes]"},
+      {"cut after the first digit", "ab\\x1Bcd", 5, "ab [... cut from 8 bytes]"},
+      {"escape at the start", "\\x7F", 3, " [... cut from 4 bytes]"},
+      {"escapes in a row", "\\x1B\\x1B\\x1B", 10, "\\x1B\\x1B [... cut from 12 bytes]"},
+      {"no escape: lower-case digits", "a\\x1bc", 4, "a\\x1 [... cut from 6 bytes]"},
+      {"no escape: one digit", "a\\x1", 3, "a\\x [... cut from 4 bytes]"},
+      {"UTF-8 character kept whole", "ab\xc3\xa9", 3, "ab [... cut from 4 bytes]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CutPrintableText(c.printable, c.max_bytes), c.cut) << c.name;
   }
 }
 

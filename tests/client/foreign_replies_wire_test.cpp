@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ TEST_F(ForeignRepliesOverWire, ALateReplyToARetriedRequestDoesNotEndTheNextCall)
   ASSERT_EQ(client().operations_rpc.SyncServerVersion(version), RpcResult(true, ""));
   EXPECT_EQ(version, robot().options().uvo_version);
   uvo::RobotInfo info;
-  EXPECT_EQ(client().operations_rpc.RequestRobotInfo(info, kAnyJointCount), RpcResult(true, ""));
+  std::optional<std::string> refused_counts;
+  EXPECT_EQ(client().operations_rpc.RequestRobotInfo(info, kAnyJointCount, refused_counts), RpcResult(true, ""));
   EXPECT_EQ(info.DoF, 7U);
 }
 

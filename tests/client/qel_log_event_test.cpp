@@ -59,10 +59,42 @@ TEST(QELLogEventHandler, CutsAMegabyteTextInTheEventAndItsEscapedLineInTheLog) {
   EXPECT_EQ(kept.consequences, std::string(2048, 'c') + " [... cut from 1000000 bytes]");
   EXPECT_EQ(kept.probable_causes, "");
 
-  // Each ESC kept shows as four characters: the line is cut in turn, after escaping.
-  const std::string whole_line = "[Event Log] [777001] " + Repeated("\\x1B", 2048) + " [... cut from 1000000 bytes]";
-  EXPECT_EQ(LineOfEvent(777001),
-            whole_line.substr(0, 4096) + " [... cut from " + std::to_string(whole_line.size()) + " bytes]");
+  // Each ESC shows as four characters: 512 of them fill the line's 2048
+  // bytes of description, and the marker names what the robot sent.
+  EXPECT_EQ(LineOfEvent(777001), "[Event Log] [777001] " + Repeated("\\x1B", 512) + " [... cut from 1000000 bytes]");
+}
+
+// The console line escapes the robot's description and cuts it at 2048
+// printable bytes, whole characters and whole escapes only.
+TEST(QELLogEventHandler, ItsLogLineCutsTheEscapedDescriptionAtAWholeEscapeAndNamesTheSizeSent) {
+  const std::string c1 = "\xc2\x9b";
+  const struct {
+    const char* name;
+    std::string description;
+    std::string printed;
+  } cases[] = {
+      {"short, with a control character", "x\x1by", "x\\x1By"},
+      {"plain, cut as the event keeps it", std::string(3000, 'd'),
+       std::string(2048, 'd') + " [... cut from 3000 bytes]"},
+      {"escapes off the cut by one", "a" + std::string(999'999, '\x1b'),
+       "a" + Repeated("\\x1B", 511) + " [... cut from 1000000 bytes]"},
+      {"escapes off the cut by two", "ab" + std::string(999'998, '\x1b'),
+       "ab" + Repeated("\\x1B", 511) + " [... cut from 1000000 bytes]"},
+      {"escapes off the cut by three", "abc" + std::string(999'997, '\x1b'),
+       "abc" + Repeated("\\x1B", 511) + " [... cut from 1000000 bytes]"},
+      {"C1 controls in UTF-8, eight bytes each", "abc" + Repeated(c1, 499'998) + "x",
+       "abc" + Repeated("\\xC2\\x9B", 255) + " [... cut from 1000000 bytes]"},
+  };
+  std::uint32_t id = 777100;
+  for (const auto& c : cases) {
+    QELLogEvent log;
+    zantic_qel_msgs::msg::EventLog sample;
+    sample.level(1);
+    sample.id(++id);
+    sample.description(c.description);
+    log.Receive(sample);
+    EXPECT_EQ(LineOfEvent(id), "[Event Log] [" + std::to_string(id) + "] " + c.printed) << c.name;
+  }
 }
 
 }  // namespace

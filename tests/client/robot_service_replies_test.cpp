@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,10 @@ std::vector<float> Limits(std::size_t count) {
 
 TEST(DecodeRobotInfo, ReadsTheFourLimitBlocksInTheirOrder) {
   uvo::RobotInfo info;
-  ASSERT_EQ(DecodeRobotInfo(Reply({1, 2, 3, 1}, Limits(12), {"sw 2.0", "ignored"}), 3, info), RpcResult(true, ""));
+  std::optional<std::string> refused_counts;
+  ASSERT_EQ(DecodeRobotInfo(Reply({1, 2, 3, 1}, Limits(12), {"sw 2.0", "ignored"}), 3, info, refused_counts),
+            RpcResult(true, ""));
+  EXPECT_FALSE(refused_counts);
   EXPECT_EQ(info.software_ver, "sw 2.0");
   EXPECT_EQ(info.DoF_e, 1U);
   EXPECT_EQ(info.DoF_m, 2U);
@@ -82,9 +86,12 @@ TEST(DecodeRobotInfo, ReadsTheFourLimitBlocksInTheirOrder) {
   EXPECT_EQ(info.tau_max, (std::vector<double>{9.5, 10.5, 11.5}));
 }
 
-TEST(DecodeRobotInfo, RefusesBadCountsWithoutResizingAnything) {
+TEST(DecodeRobotInfo, RefusesBadCountsWritingNothing) {
   const std::string float_blocks = "[zantic::uvo::Robot] Concatenated float container has invalid total size";
+  const std::string negative = "Negative joint count in the server reply";
+  const std::string disagree = "DoF_e + DoF_m != DoF";
   const std::string beyond = "Joint count beyond the supported range";
+  const std::string counts = "[zantic::uvo::Robot] Robot degrees of freedom received from server are ";
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::size_t kMaxDof = 15;
   struct Case {
@@ -93,35 +100,48 @@ TEST(DecodeRobotInfo, RefusesBadCountsWithoutResizingAnything) {
     std::size_t floats;
     std::vector<std::string> texts;
     std::string message;
+    std::string refused_counts;  // empty: not a refusal of the counts
   };
   const Case cases[] = {
-      {"one float too many", {0, 7, 7, 0}, 29, {"sw"}, float_blocks},
-      {"one float too few", {0, 7, 7, 0}, 27, {"sw"}, float_blocks},
-      {"counts disagree, floats not looked at", {1, 7, 7, 0}, 3, {"sw"}, "DoF_e + DoF_m != DoF"},
-      {"negative joint count", {0, -1, -1, 0}, 0, {"sw"}, "Negative joint count in the server reply"},
-      {"negative axes that wrap to the sum", {-1, 8, 7, 0}, 28, {"sw"}, "Negative joint count in the server reply"},
-      {"absurd joint count", {0, kMax, kMax, 0}, 8, {"sw"}, beyond},
-      {"10,000 external axes, floats not looked at", {10000, 7, 10007, 0}, 0, {"sw"}, beyond},
-      {"one joint over the bound, with its floats", {1, 15, 16, 0}, 64, {"sw"}, beyond},
-      {"no text", {0, 7, 7, 0}, 28, {}, kIncomplete},
-      {"three integers", {0, 7, 7}, 28, {"sw"}, kIncomplete},
+      {"one float too many", {0, 7, 7, 0}, 29, {"sw"}, float_blocks, ""},
+      {"one float too few", {0, 7, 7, 0}, 27, {"sw"}, float_blocks, ""},
+      {"counts disagree, floats not looked at", {1, 7, 7, 0}, 3, {"sw"}, disagree,
+       counts + "inconsistent: [1] external + [7] arm != [7] in total"},
+      {"counts disagree on a total beyond the bound", {1, 7, 20, 0}, 80, {"sw"}, disagree,
+       counts + "inconsistent: [1] external + [7] arm != [20] in total"},
+      {"counts whose sum overflows 32 bits", {kMax, kMax, kMax, 0}, 0, {"sw"}, disagree,
+       counts + "inconsistent: [2147483647] external + [2147483647] arm != [2147483647] in total"},
+      {"negative joint count", {0, -1, -1, 0}, 0, {"sw"}, negative,
+       counts + "negative: [0] external, [-1] arm, [-1] in total"},
+      {"negative axes that wrap to the sum", {-1, 8, 7, 0}, 28, {"sw"}, negative,
+       counts + "negative: [-1] external, [8] arm, [7] in total"},
+      {"absurd joint count", {0, kMax, kMax, 0}, 8, {"sw"}, beyond,
+       counts + "out of range: [2147483647], expecting at most [15]"},
+      {"10,000 external axes, floats not looked at", {10000, 7, 10007, 0}, 0, {"sw"}, beyond,
+       counts + "out of range: [10007], expecting at most [15]"},
+      {"one joint over the bound, with its floats", {1, 15, 16, 0}, 64, {"sw"}, beyond,
+       counts + "out of range: [16], expecting at most [15]"},
+      {"no text", {0, 7, 7, 0}, 28, {}, kIncomplete, ""},
+      {"three integers", {0, 7, 7}, 28, {"sw"}, kIncomplete, ""},
   };
   for (const auto& c : cases) {
     uvo::RobotInfo info;
     info.q_max = {9.0};
-    EXPECT_EQ(DecodeRobotInfo(Reply(c.ints, Limits(c.floats), c.texts), kMaxDof, info), RpcResult(false, c.message))
+    std::optional<std::string> refused_counts;
+    EXPECT_EQ(DecodeRobotInfo(Reply(c.ints, Limits(c.floats), c.texts), kMaxDof, info, refused_counts),
+              RpcResult(false, c.message))
         << c.name;
+    EXPECT_EQ(refused_counts.value_or(""), c.refused_counts) << c.name;
     EXPECT_EQ(info.q_max, std::vector<double>{9.0}) << c.name;
     EXPECT_TRUE(info.q_min.empty() && info.dq_max.empty() && info.tau_max.empty()) << c.name;
-    if (c.message == beyond) {
-      EXPECT_EQ(info.DoF, static_cast<std::size_t>(c.ints[2])) << c.name << ": the count stays to be named";
-    }
+    EXPECT_TRUE(info.software_ver.empty() && info.DoF_e == 0 && info.DoF_m == 0 && info.DoF == 0) << c.name;
   }
 }
 
 TEST(DecodeRobotInfo, LogsTheFloatCountMismatchAtError) {
   uvo::RobotInfo info;
-  ASSERT_FALSE(DecodeRobotInfo(Reply({0, 2, 2, 0}, Limits(9), {"sw"}), 7, info).first);
+  std::optional<std::string> refused_counts;
+  ASSERT_FALSE(DecodeRobotInfo(Reply({0, 2, 2, 0}, Limits(9), {"sw"}), 7, info, refused_counts).first);
   const auto history = base::Logger::instance().history();
   ASSERT_FALSE(history.empty());
   EXPECT_EQ(history.back().level, base::LogLevel::ERROR);

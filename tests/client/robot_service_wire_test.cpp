@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ TEST_F(RobotServiceOverWire, VersionsRobotInformationAndModeSwitch) {
   EXPECT_EQ(version, "v1.9.4");
 
   uvo::RobotInfo info;
-  ASSERT_EQ(rpc().RequestRobotInfo(info, kAnyJointCount), kOk);
+  std::optional<std::string> refused_counts;
+  ASSERT_EQ(rpc().RequestRobotInfo(info, kAnyJointCount, refused_counts), kOk);
   EXPECT_EQ(info.software_ver, robot().options().software_version);
   EXPECT_EQ(info.DoF, 7U);
   EXPECT_EQ(info.DoF_m, 7U);
@@ -80,7 +82,8 @@ TEST_F(RobotServiceOverWire, SpoiledRepliesEndTheCallAfterOneRequest) {
   };
   uvo::RobotInfo info;
   const auto robot_info = [&] {
-    const RpcResult result = rpc().RequestRobotInfo(info, kAnyJointCount);
+    std::optional<std::string> refused_counts;
+    const RpcResult result = rpc().RequestRobotInfo(info, kAnyJointCount, refused_counts);
     EXPECT_EQ(info.q_max.size(), 0U) << "a refused reply resizes nothing";
     return result;
   };

@@ -208,6 +208,23 @@ const std::string kLinksAB = "<link name='a'/><link name='b'/>";
 const std::string kLinksABC = kLinksAB + "<link name='c'/>";
 const std::string kInertia = "<inertia ixx='1' ixy='0' ixz='0' iyy='1' iyz='0' izz='1'/>";
 
+// 900,000 bytes of terminal codes, and how a refusal quotes them: 36 codes of
+// seven printable bytes, then the escape of the next ESC, fill 256 bytes.
+const std::string kTerminalCodes = [] {
+  std::string codes;
+  for (int i = 0; i < 900'000 / 4; ++i) {
+    codes += "\x1b[2J";
+  }
+  return codes;
+}();
+const std::string kTerminalCodesQuoted = [] {
+  std::string quoted = "[";
+  for (int i = 0; i < 36; ++i) {
+    quoted += "\\x1B[2J";
+  }
+  return quoted + "\\x1B [... cut from 900000 bytes]]";
+}();
+
 const Refused kRefused[] = {
     {"not XML", "<robot name='r'><link name='a'>", "is no well-formed XML"},
     {"empty text", "", "is no well-formed XML"},
@@ -270,6 +287,8 @@ const Refused kRefused[] = {
      "expected a number, got [1\\x9B2J]"},
     {"link named with control characters", robot(kLinksAB + joint("j1", "a", "\x1b[2J\a")),
      "Joint [j1] names the unknown link [\\x1B[2J\\x07]"},
+    {"link named by 900000 bytes of terminal codes", robot(kLinksAB + joint("j1", "a", kTerminalCodes)),
+     kTerminalCodesQuoted.c_str()},
     {"joint named with control characters", robot(kLinksAB + joint("\x1b]0;j\x07", "a", "b", "<origin xyz='1'/>")),
      "Joint [\\x1B]0;j\\x07] has a malformed <origin>"},
     {"repeated link named with control characters", robot("<link name='\x7f'/><link name='\x7f'/>"),
@@ -318,7 +337,8 @@ const Refused kRefused[] = {
 class RefusedDescription : public ::testing::TestWithParam<Refused> {};
 
 // The message quotes the description's texts with their control characters
-// escaped: printing it cannot act on a terminal.
+// escaped, so that printing it cannot act on a terminal, and cut, so that it
+// stays short whatever the description holds.
 TEST_P(RefusedDescription, ThrowsRuntimeErrorNamingTheFault) {
   try {
     from_urdf(GetParam().urdf);
@@ -326,6 +346,7 @@ TEST_P(RefusedDescription, ThrowsRuntimeErrorNamingTheFault) {
   } catch (const std::runtime_error& error) {
     EXPECT_THAT(error.what(), ::testing::HasSubstr(GetParam().message));
     const std::string message = error.what();
+    EXPECT_LE(message.size(), 2048U);
     EXPECT_EQ(std::count_if(message.begin(), message.end(),
                             [](char c) {
                               const auto byte = static_cast<unsigned char>(c);

@@ -266,7 +266,9 @@ TEST_F(FileIOAgainstSim, AnUploadSourceIsCheckedBeforeItIsRead) {
   fs::resize_file(dir_ / "over.traj", 1000001);
   const std::string tag = "[zantic::uvo::FileIO::UploadTrajFile] ";
   const std::uint64_t before = TotalRequests();
-  for (const std::string name : {"folder.traj", "missing.traj"}) {
+  // A local path is named whole, even one longer than a name may be quoted.
+  const std::string long_name = std::string(250, 'n') + ".traj";
+  for (const std::string& name : {std::string("folder.traj"), std::string("missing.traj"), long_name}) {
     EXPECT_EQ(MessageOf<std::invalid_argument>([&] { file_io.UploadTrajFile(dir_.string(), name); }),
               tag + "Failed to load trajectory file [" + (dir_ / name).string() + "]");
   }

@@ -101,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
                          [](SimOptions& o) { o.phantom_external_axes = 10000; }, NoFault, Outcome::kRuntimeError,
                          "[zantic::uvo::Robot] Robot degrees of freedom received from server are out of range: "
                          "[10007], expecting at most [15]"},
+        ConstructionCase{"JointCountsThatDisagree", "Varno4-SIM0001",
+                         [](SimOptions& o) {
+                           o.external_axes = 1;
+                           o.miscounted_joints = 12;
+                         },
+                         NoFault, Outcome::kRuntimeError,
+                         "[zantic::uvo::Robot] Robot degrees of freedom received from server are inconsistent: [1] "
+                         "external + [7] arm != [20] in total"},
+        ConstructionCase{"NegativeJointCount", "Varno4-SIM0001", [](SimOptions& o) { o.miscounted_joints = -8; },
+                         NoFault, Outcome::kRuntimeError,
+                         "[zantic::uvo::Robot] Robot degrees of freedom received from server are negative: [0] "
+                         "external, [7] arm, [-1] in total"},
         ConstructionCase{"SevenArmJointsAndEightExternalAxes", "Varno4-SIM0001",
                          [](SimOptions& o) { o.external_axes = 8; }, NoFault, Outcome::kConstructed, ""},
         ConstructionCase{"RobotInformationRequestFails", "Varno4-SIM0001", Unchanged,

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "client/robot_service_replies.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
@@ -126,20 +128,25 @@ TEST(RobotInfoCompletion, AcceptsNegativeAndTinyButUsableLimits) {
   EXPECT_EQ(ErrorOf(RobotModel::VARNO4, info), "");
 }
 
+// The Robot's bound on the counts a robot reports: the longest arm with
+// eight external axes.
 TEST(RobotJointCount, AcceptsTheLongestArmWithEightExternalAxesAndNoMore) {
-  EXPECT_NO_THROW(RequireSupportedJointCount(Reported(8, 7)));
-  EXPECT_NO_THROW(RequireSupportedJointCount(Reported(0, 0)));
-  for (const auto& [external_axes, arm_joints] : {std::pair{9, 7}, {0, 16}, {10000, 7}}) {
-    uvo::RobotInfo info;
-    info.DoF = external_axes + arm_joints;
-    try {
-      RequireSupportedJointCount(info);
-      ADD_FAILURE() << info.DoF << " joints accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "[zantic::uvo::Robot] Robot degrees of freedom received from server are out of range: [" +
-                    std::to_string(info.DoF) + "], expecting at most [15]");
-    }
+  const std::string out_of_range =
+      "[zantic::uvo::Robot] Robot degrees of freedom received from server are out of range: ";
+  const struct {
+    std::int32_t external_axes, arm_joints, total;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {8, 7, 15, ""},
+      {0, 7, 7, ""},
+      {0, 0, 0, ""},
+      {9, 7, 16, out_of_range + "[16], expecting at most [15]"},
+      {0, 16, 16, out_of_range + "[16], expecting at most [15]"},
+      {10000, 7, 10007, out_of_range + "[10007], expecting at most [15]"},
+  };
+  for (const auto& c : cases) {
+    const auto refusal = RefuseJointCounts(c.external_axes, c.arm_joints, c.total, kMaxJointCount);
+    EXPECT_EQ(refusal ? refusal->text : "", c.refusal) << c.external_axes << " + " << c.arm_joints << " = " << c.total;
   }
 }
 

@@ -25,7 +25,9 @@ namespace zantic::uvo {
 /// in UTF-8 and lone bytes 0x80 to 0x9F). A local path or name that holds a
 /// zero byte is refused ("Input parameter [<name>] contains a zero byte")
 /// before anything is read, written or sent. Names and paths in exception
-/// messages have their control characters escaped ("\x1B").
+/// messages have their control characters escaped ("\x1B"); a name is cut
+/// after 256 bytes of escaped text and a path after 4096, the cut marked
+/// " [... cut from <size> bytes]".
 ///
 /// Local files are written whole into a new file beside the old one, which
 /// is renamed over it once complete: a failed write (a full disk, a file-size

@@ -30,7 +30,10 @@ namespace zantic::uvo {
 /// The results are Eigen types: a program must use the same Eigen version and
 /// the same vectorisation flags (-march) as the library was built with.
 ///
-/// The Robot given to the constructor must outlive the Model.
+/// The Robot given to the constructor must outlive the Model. An error that
+/// names a text of the robot's description (a link, a joint, a value) quotes
+/// it in square brackets with its control characters escaped ("\x1B") and
+/// cuts it after 256 bytes, marked " [... cut from <size> bytes]".
 class ZANTIC_UVO_API Model {
  public:
   /// Builds the model of `robot`: reads its active tool and downloads its
@@ -191,7 +194,7 @@ class ZANTIC_UVO_API Model {
   ///         no XML, has an element of more than 64 attributes (checked
   ///         before it is parsed) or has no element "robot", or the file
   ///         cannot be saved. Names from the description are quoted with
-  ///         their control characters escaped.
+  ///         their control characters escaped, cut after 256 bytes.
   void SyncURDF(const std::string& template_urdf_path);
 
   /// Writes the joint origins of the robot's description into the entries

@@ -108,11 +108,15 @@ class ZANTIC_UVO_API Robot {
   ///         [...]. Please check that: ..."), or it did not answer a version
   ///         or robot-information request ("Failed to sync UVO server
   ///         version", "Failed to sync QEL server version", "Failed to obtain
-  ///         robot information"), or it reported more joints than an arm of
-  ///         the known families (at most 7 joints) with up to 8 external axes
-  ///         has ("Robot degrees of freedom received from server are out of
-  ///         range: [DoF], expecting at most [15]"; refused before anything
-  ///         is sized by that count).
+  ///         robot information"), or it reported joint counts that cannot be
+  ///         used, refused before anything is sized by them: more joints than
+  ///         an arm of the known families (at most 7 joints) with up to 8
+  ///         external axes has ("Robot degrees of freedom received from server
+  ///         are out of range: [DoF], expecting at most [15]"), external axes
+  ///         and arm joints that do not add up to the total ("... are
+  ///         inconsistent: [DoF_e] external + [DoF_m] arm != [DoF] in total"),
+  ///         or a negative count ("... are negative: [DoF_e] external,
+  ///         [DoF_m] arm, [DoF] in total").
   explicit Robot(const std::string& serial_number, const std::vector<std::string>& network_interface_whitelist = {},
                  bool verbose = true, bool lite = false);
 
@@ -202,8 +206,10 @@ class ZANTIC_UVO_API Robot {
   /// The events the robot reported since the connection, oldest first: the
   /// most recent 10000, older ones being dropped. The texts are the robot's
   /// bytes as received, each cut at 2048 bytes (see RobotEvent); the console
-  /// line of each event shows its control characters escaped and is cut at
-  /// 4096 bytes of message. Empty for a `lite` Robot.
+  /// line of each event shows its description with the control characters
+  /// escaped, cut at 2048 bytes of escaped text, whole escapes only, and
+  /// marked " [... cut from <size> bytes]" with the size the robot sent.
+  /// Empty for a `lite` Robot.
   [[nodiscard]] std::vector<RobotEvent> event_log() const;
 
   /// The robot's digital inputs 0 to 17.

@@ -37,6 +37,10 @@ struct SimOptions {
   /// though the robot neither simulates nor streams them: a faulty robot that
   /// claims joints it does not have.
   std::int32_t phantom_external_axes = 0;
+  /// Joints that the robot information's total (`DoF`) counts beyond its
+  /// external axes and arm joints (fewer when negative), its joint lists
+  /// unchanged: a faulty robot whose counts disagree.
+  std::int32_t miscounted_joints = 0;
   /// Reported presence of a force-torque sensor.
   bool has_ft_sensor = false;
   /// Per-joint limits in radians, radians per second and newton-metres. An
