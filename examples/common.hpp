@@ -128,4 +128,45 @@ inline double LargestDifference(const std::vector<double>& a, const std::vector<
   return largest;
 }
 
+// How closely the measured joints followed the set-points: the largest gap
+// and the median gap (half of the gaps are at most that), each as a share of
+// the motion's amplitude.
+struct Tracking {
+  double largest = 0.0;
+  double median = 0.0;
+};
+
+// The share of the amplitude that the median gap may reach for a robot that
+// followed. On a busy machine the simulated robot's threads wait for the
+// processor, sometimes for hundreds of milliseconds, so that single gaps, and
+// high percentiles when the waits last long, reach tens of percent; the
+// median stayed below 1 % with 24 busy loops on 8 processors, and passed
+// 25 % in one run of 27 only on a machine overloaded seven times over. A
+// robot that ignores the commands keeps its joints where they started while
+// the set-points swing out and back: its largest gap is 100 %, its median 50 %.
+inline constexpr double kFollowLimit = 0.25;
+
+// The tracking of `gaps` [rad], the gaps between the measured joints and the
+// set-points, against `amplitude` [rad]; zeros when there are no gaps.
+inline Tracking TrackingOf(std::vector<double> gaps, double amplitude) {
+  if (gaps.empty()) {
+    return {};
+  }
+  const double largest = *std::max_element(gaps.begin(), gaps.end());
+  // The nearest rank: the smallest gap that at least half of the gaps do not exceed.
+  const std::size_t rank = (gaps.size() + 1) / 2 - 1;
+  std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(rank), gaps.end());
+  return {largest / amplitude, gaps[rank] / amplitude};
+}
+
+// Whether the robot followed: at least half of its gaps within kFollowLimit.
+inline bool Followed(const Tracking& tracking) { return tracking.median <= kFollowLimit; }
+
+// One line that says whether the robot followed, by the rule of Followed.
+inline std::string VerdictOf(const Tracking& tracking) {
+  const std::string limit = std::to_string(static_cast<int>(kFollowLimit * 100.0)) + " %";
+  return Followed(tracking) ? "The robot followed: half of the gaps or more within " + limit + " of the motion."
+                            : "The robot did not follow: more than half of the gaps above " + limit + " of the motion.";
+}
+
 }  // namespace examples

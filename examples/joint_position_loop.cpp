@@ -1,9 +1,13 @@
 // The shortest control loop to start from: switches the robot to
 // RT_JOINT_POSITION, streams a small joint motion at 1 kHz for two seconds,
 // checks every set-point against the joints measured 5 ms later, and stops
-// the robot. The largest gap, set against the swing's size, shows whether the
-// robot followed: about one percent or less when it did, up to 100 % when
-// it kept still.
+// the robot. The gaps, set against the swing's size, show whether the robot
+// followed: it prints the largest and the median, and ends with a non-zero
+// status when more than half of the gaps exceed a quarter of the swing
+// (examples::kFollowLimit). Against the simulated robot both stay below 1 %
+// on a quiet machine; on a busy one, where the simulator waits for the
+// processor, the largest reaches tens of percent while the median stays low.
+// A robot that kept still is off by up to 100 %, 50 % in the median.
 //
 //   joint_position_loop [serial number] [IPv4 address of the interface to use]
 //
@@ -14,7 +18,6 @@
 // The set-points come from a Scheduler task at real-time priority. A process
 // without the privilege for it (SCHED_FIFO) streams from a plain loop that
 // sleeps to absolute deadlines instead, and says so.
-#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iomanip>
@@ -34,13 +37,15 @@ int main(int argc, char** argv) {
   try {
     zantic::uvo::Robot robot(serial_number, {interface_address}, false);
 
-    // The set-points are sized here, before the loop runs; the loop reads the
-    // robot's states once a cycle, the most that states() is meant for.
+    // The set-points and the list of gaps are sized here, before the loop
+    // runs; the loop reads the robot's states once a cycle, the most that
+    // states() is meant for, and allocates nothing else.
     const std::vector<double> start = robot.states().q;
     examples::JointSetPoint point(start);
     examples::JointSetPoint earlier(start);
+    std::vector<double> gaps;
+    gaps.reserve(kCycles);
     int sent = 0;
-    double largest_gap = 0.0;
     std::string refusal;
 
     examples::MillisecondLoop loop([&] {
@@ -50,7 +55,7 @@ int main(int argc, char** argv) {
       if (sent >= kLag) {
         // Where the joints are now against where they were sent kLag cycles ago.
         examples::FillSwing(start, kAmplitude, kCycles, sent - kLag, earlier);
-        largest_gap = std::max(largest_gap, examples::LargestDifference(robot.states().q, earlier.q));
+        gaps.push_back(examples::LargestDifference(robot.states().q, earlier.q));
       }
       examples::FillSwing(start, kAmplitude, kCycles, sent, point);
       try {
@@ -70,13 +75,15 @@ int main(int argc, char** argv) {
     if (!refusal.empty()) {
       std::cout << "The robot refused the next one: " << refusal << "\n";
     }
+    const examples::Tracking tracking = examples::TrackingOf(gaps, kAmplitude);
     std::cout << std::fixed << std::setprecision(5) << "Tracking: " << kLag
-              << " ms after each set-point the joints were within " << largest_gap << " rad of it,\n"
-              << std::setprecision(1) << 100.0 * largest_gap / kAmplitude << " % of the swing's " << kAmplitude
-              << " rad (a robot that did not follow would be off by up to 100 %).\n"
+              << " ms after each set-point the joints were within " << tracking.largest * kAmplitude << " rad of it,\n"
+              << std::setprecision(1) << 100.0 * tracking.largest << " % of the swing's " << kAmplitude
+              << " rad; half of the set-points within " << 100.0 * tracking.median << " %.\n"
+              << examples::VerdictOf(tracking) << "\n"
               << "Stopped: control mode " << examples::NameOf(examples::kModeNames, static_cast<int>(robot.mode()))
               << "\n";
-    return refusal.empty() && sent == kCycles ? EXIT_SUCCESS : EXIT_FAILURE;
+    return refusal.empty() && sent == kCycles && examples::Followed(tracking) ? EXIT_SUCCESS : EXIT_FAILURE;
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return EXIT_FAILURE;

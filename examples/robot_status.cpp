@@ -1,12 +1,13 @@
 // Connects to a robot, prints its description, its operational status and a
 // few of its states, waits a moment for the first entry of its event log,
 // then streams a small joint motion at 1 kHz for two seconds in
-// RT_JOINT_POSITION and stops the robot again.
+// RT_JOINT_POSITION and stops the robot again. Ends with a non-zero status
+// when the robot refused a command or did not follow the motion (the rule of
+// examples::Followed).
 //
 //   robot_status [serial number] [IPv4 address of the interface to use]
 //
 // Defaults: the simulated robot "Varno4-SIM0001" on the loopback interface.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -54,8 +55,9 @@ bool AwaitCondition(Condition condition, std::chrono::milliseconds patience) {
 }
 
 // Switches to RT_JOINT_POSITION, streams the swing at 1 kHz, reports how it
-// went and what the robot did, and stops the robot.
-void StreamSmallMotion(zantic::uvo::Robot& robot) {
+// went and what the robot did, and stops the robot. Returns whether the robot
+// took every command and followed.
+bool StreamSmallMotion(zantic::uvo::Robot& robot) {
   using examples::FillSwing;
   using examples::LargestDifference;
   using zantic::uvo::Mode;
@@ -65,16 +67,16 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
   std::atomic<int> sent{0};
   std::atomic<bool> streaming{true};
   std::string refusal;
-  // Watches the robot from outside the loop: the largest difference between
-  // the measured joints and the latest set-point.
-  double largest_error = 0.0;
+  // Watches the robot from outside the loop: the differences between the
+  // measured joints and the latest set-point, every 10 ms.
+  std::vector<double> errors;
   std::thread watcher([&, latest = point]() mutable {
     while (streaming) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       const int k = sent;
       if (k > 0) {
         FillSwing(start, kAmplitude, kCycles, k - 1, latest);
-        largest_error = std::max(largest_error, LargestDifference(robot.states().q, latest.q));
+        errors.push_back(LargestDifference(robot.states().q, latest.q));
       }
     }
   });
@@ -105,11 +107,15 @@ void StreamSmallMotion(zantic::uvo::Robot& robot) {
     std::cout << ", then the robot refused one: " << refusal;
   }
   AwaitCondition([&] { return LargestDifference(robot.states().q, point.q) < 1e-4; }, std::chrono::seconds(1));
+  const examples::Tracking tracking = examples::TrackingOf(errors, kAmplitude);
   std::cout << std::setprecision(4) << "\nTracking of the simulated robot: largest error while streaming "
-            << largest_error << " rad, error at the end " << LargestDifference(robot.states().q, point.q) << " rad\n";
+            << tracking.largest * kAmplitude << " rad, error at the end "
+            << LargestDifference(robot.states().q, point.q) << " rad\n"
+            << examples::VerdictOf(tracking) << "\n";
 
   robot.Stop();
   std::cout << "Stopped: control mode " << NameOf(kModeNames, static_cast<int>(robot.mode())) << "\n";
+  return refusal.empty() && examples::Followed(tracking);
 }
 
 }  // namespace
@@ -144,10 +150,9 @@ int main(int argc, char** argv) {
       std::cout << "First event of the robot's log:\n" << events.front() << "\n";
     }
     std::cout << "\n";
-    StreamSmallMotion(robot);
+    return StreamSmallMotion(robot) ? EXIT_SUCCESS : EXIT_FAILURE;
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return EXIT_FAILURE;
   }
-  return EXIT_SUCCESS;
 }

@@ -94,6 +94,7 @@ const std::map<std::string, FlagSetter>& FlagOptions() {
       {"--ft-sensor", [](CommandLine& c) { c.options.has_ft_sensor = true; }},
       {"--not-enabled", [](CommandLine& c) { c.options.start_enabled = false; }},
       {"--greet-clients", [](CommandLine& c) { c.options.greet_clients = true; }},
+      {"--ignore-motion", [](CommandLine& c) { c.options.follow_motion_commands = false; }},
   };
   return options;
 }
@@ -143,6 +144,7 @@ std::string UsageText(const std::filesystem::path& data_dir) {
          "  --not-enabled             start waiting for the enable command\n"
          "  --mode N                  control mode to start in (1, IDLE)\n"
          "  --greet-clients           publish an information event once a client is connected\n"
+         "  --ignore-motion           take motion commands but keep still, as a robot that no longer follows\n"
          "  --rt-period-ms N          period of the real-time states (" +
          std::to_string(defaults.realtime_states_period.count()) + ")\n"
          "  --stream-period-ms N      period of the stream data (" + std::to_string(defaults.stream_period.count()) +

@@ -28,7 +28,8 @@ std::vector<double> RecoveryVelocities(const SimState& state, const uvo_msgs::ms
 
 bool FollowMotionCommand(SimState& state, const uvo_msgs::msg::MotionCommands& command) {
   const auto joints = static_cast<std::size_t>(state.options().dof());
-  if (command.mode() != state.mode() || !JointListsComplete(command.joint_cmd(), joints)) {
+  if (!state.options().follow_motion_commands || command.mode() != state.mode() ||
+      !JointListsComplete(command.joint_cmd(), joints)) {
     return false;
   }
   const auto& joint_cmd = command.joint_cmd();

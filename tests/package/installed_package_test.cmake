@@ -10,9 +10,10 @@
 # - when the simulator is installed, the installed runner starts it (with the
 #   simulator options given to it) and the consumer program, which constructs
 #   a Robot and connects; then again with the control loop example, which
-#   streams its motion, reports how the robot followed and stops the robot.
-#   Only these steps create DDS participants, inside the runner's private
-#   network namespace.
+#   streams its motion, reports how the robot followed and stops the robot;
+#   and once more against a simulator that ignores motion commands, where the
+#   example must end with a failure status. Only these steps create DDS
+#   participants, inside the runner's private network namespace.
 #   cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D VERSION=... [-D CXX_FLAGS=...]
 #         -P installed_package_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -129,7 +130,17 @@ if(EXISTS ${prefix}/bin/zantic-uvo-sim)
   endif()
   require_text("the control loop example" "${output}" "Sent 2000 joint position commands at 1 kHz.")
   require_text("the control loop example" "${output}" "Tracking: 5 ms after each set-point the joints were within")
+  require_text("the control loop example" "${output}" "The robot followed")
   require_text("the control loop example" "${output}" "Stopped: control mode IDLE")
+
+  execute_process(COMMAND ${prefix}/bin/zantic-uvo-run-with-sim --ignore-motion -- ${examples}/joint_position_loop
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "the control loop example succeeded against a robot that ignored its commands:\n"
+                        "${output}\n${errors}")
+  endif()
+  require_text("the control loop example against a robot that kept still" "${output}" "The robot did not follow")
+  require_text("the control loop example against a robot that kept still" "${output}" "Stopped: control mode IDLE")
   message(STATUS "the installed package builds, runs and meets the installed simulator")
 else()
   message(STATUS "the installed package builds and runs (no simulator installed)")

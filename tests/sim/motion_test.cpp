@@ -134,22 +134,24 @@ TEST(SimStateTest, AFaultClearsAfterTheConfiguredDelay) {
   EXPECT_EQ(state.joints.positions()[0], 3.0);
 }
 
+// A joint command for `mode` with every list complete for 7 joints: the
+// positions at `position`, the velocity limits at 1.
+uvo_msgs::msg::MotionCommands JointCommand(std::int32_t mode, float position) {
+  uvo_msgs::msg::MotionCommands command;
+  command.mode(mode);
+  auto& joint = command.joint_cmd();
+  for (auto* list : {&joint.torques(), &joint.positions(), &joint.velocities(), &joint.accelerations(),
+                     &joint.max_vel(), &joint.max_acc()}) {
+    list->assign(7, 0.0F);
+  }
+  joint.positions().assign(7, position);
+  joint.max_vel().assign(7, 1.0F);
+  return command;
+}
+
 class SimMotionFollowingTest : public testing::Test {
  protected:
   SimMotionFollowingTest() : state_(CompleteOptions(SimOptions{}), SimState::Clock::now()) {}
-
-  uvo_msgs::msg::MotionCommands JointCommand(std::int32_t mode, float position) const {
-    uvo_msgs::msg::MotionCommands command;
-    command.mode(mode);
-    auto& joint = command.joint_cmd();
-    for (auto* list : {&joint.torques(), &joint.positions(), &joint.velocities(), &joint.accelerations(),
-                       &joint.max_vel(), &joint.max_acc()}) {
-      list->assign(7, 0.0F);
-    }
-    joint.positions().assign(7, position);
-    joint.max_vel().assign(7, 1.0F);
-    return command;
-  }
 
   SimState state_;
 };
@@ -201,6 +203,25 @@ TEST_F(SimMotionFollowingTest, CartesianModesMoveTheTcp) {
   command.cartesian_cmd().pose() = {0.1F, 0.2F, 0.3F, 1.0F, 0.0F, 0.0F, 0.0F};
   ASSERT_TRUE(FollowMotionCommand(state_, command));
   EXPECT_EQ(state_.tcp_pose, command.cartesian_cmd().pose());
+}
+
+TEST(SimMotionIgnoringTest, ARobotThatDoesNotFollowTakesNoCommandOfAnyMode) {
+  SimOptions options;
+  options.follow_motion_commands = false;
+  SimState state(CompleteOptions(options), SimState::Clock::now());
+  const std::vector<double> start = state.joints.positions();
+  for (const std::int16_t mode : {modes::kRtJointTorque, modes::kRtJointImpedance, modes::kNrtJointImpedance,
+                                  modes::kRtJointPosition, modes::kNrtJointPosition, modes::kRtCartesianMotionForce,
+                                  modes::kNrtCartesianMotionForce, modes::kNrtSuperPrimitive, modes::kAutoRecovery}) {
+    ASSERT_TRUE(state.SwitchMode(mode)) << mode;
+    uvo_msgs::msg::MotionCommands command = JointCommand(mode, 1.0F);
+    command.joint_cmd().torques().assign(7, 1.0F);
+    command.cartesian_cmd().pose() = {0.1F, 0.2F, 0.3F, 1.0F, 0.0F, 0.0F, 0.0F};
+    EXPECT_FALSE(FollowMotionCommand(state, command)) << mode;
+    state.Step(SimState::Clock::now() + 1s);
+    EXPECT_EQ(state.joints.positions(), start) << mode;
+    EXPECT_NE(state.tcp_pose, command.cartesian_cmd().pose()) << mode;
+  }
 }
 
 TEST(SimSamplesTest, SamplesCarryTheStateOfTheRobot) {

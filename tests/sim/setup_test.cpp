@@ -48,10 +48,10 @@ TEST(SimOptionsTest, EmptyLimitsGetDefaultsAndWrongSizesAreRefused) {
 }
 
 TEST(SimCommandLineTest, OptionsSetTheRobot) {
-  const CommandLine parsed = ParseCommandLine({"--serial", "Dawnreach-7", "--dof", "3", "--uvo-version", "v1.9.3",
-                                               "--qel-version", "x:v1.4.1", "--q-max", "1,0,2.5", "--not-enabled",
-                                               "--greet-clients", "--rt-period-ms", "5", "--interface", "127.0.0.2",
-                                               "--run-for-s", "3"});
+  const CommandLine parsed =
+      ParseCommandLine({"--serial", "Dawnreach-7", "--dof", "3", "--uvo-version", "v1.9.3", "--qel-version", "x:v1.4.1",
+                        "--q-max", "1,0,2.5", "--not-enabled", "--greet-clients", "--ignore-motion", "--rt-period-ms",
+                        "5", "--interface", "127.0.0.2", "--run-for-s", "3"});
   EXPECT_FALSE(parsed.help);
   EXPECT_EQ(parsed.options.serial_number, "Dawnreach-7");
   EXPECT_EQ(parsed.options.arm_joints, 3);
@@ -60,6 +60,7 @@ TEST(SimCommandLineTest, OptionsSetTheRobot) {
   EXPECT_EQ(parsed.options.q_max, (std::vector<double>{1.0, 0.0, 2.5}));
   EXPECT_FALSE(parsed.options.start_enabled);
   EXPECT_TRUE(parsed.options.greet_clients);
+  EXPECT_FALSE(parsed.options.follow_motion_commands);
   EXPECT_EQ(parsed.options.realtime_states_period, 5ms);
   EXPECT_EQ(parsed.options.interface_whitelist, std::vector<std::string>{"127.0.0.2"});
   EXPECT_EQ(parsed.run_for, std::chrono::seconds(3));
@@ -68,8 +69,9 @@ TEST(SimCommandLineTest, OptionsSetTheRobot) {
 TEST(SimCommandLineTest, DefaultsStayOnLoopbackAndBadArgumentsAreNamed) {
   EXPECT_EQ(ParseCommandLine({}).options.interface_whitelist, std::vector<std::string>{"127.0.0.1"});
   EXPECT_FALSE(ParseCommandLine({}).options.greet_clients);
+  EXPECT_TRUE(ParseCommandLine({}).options.follow_motion_commands);
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
-  for (const char* option : {"--serial", "--greet-clients"}) {
+  for (const char* option : {"--serial", "--greet-clients", "--ignore-motion"}) {
     EXPECT_NE(UsageText(SimOptions{}.data_dir).find(option), std::string::npos) << option;
   }
   const struct {

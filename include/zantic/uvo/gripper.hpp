@@ -38,7 +38,13 @@ class ZANTIC_UVO_API Gripper {
   /// Enables the gripper `name` and reads its limits (blocking requests).
   /// Once the robot has accepted the enable command the gripper counts as
   /// enabled, even when its limits then cannot be read: Disable() is the way
-  /// back.
+  /// back. Such a gripper is partly read, and params() cannot show it: after
+  /// "Failed to fetch gripper parameters" it holds an empty name and zeros;
+  /// after "Failed to parse gripper parameters" the name and the limits read
+  /// before the first one missing or not a real (in the order max_width,
+  /// min_width, max_force, min_force, max_vel, min_vel), and zeros for the
+  /// rest, which look like limits of 0. Grasp() and Move() refuse every value
+  /// until an Enable() after Disable() has read every limit.
   /// @throws std::logic_error  A gripper is enabled already (nothing sent).
   /// @throws std::invalid_argument  `name` contains a zero byte or is not one
   ///         of the robot's devices (nothing sent).
@@ -89,7 +95,13 @@ class ZANTIC_UVO_API Gripper {
   void Stop();
 
   /// The limits of the enabled gripper (empty name and zeros when none).
-  /// Answers locally, after any operation in flight.
+  /// Answers locally, after any operation in flight. After an Enable() that
+  /// left the gripper partly read ("Failed to fetch gripper parameters" or
+  /// "Failed to parse gripper parameters"), the limits it did not read are 0,
+  /// which cannot be told from limits of 0 that the gripper reports (see
+  /// Enable()): trust them only after an Enable() that returned. Stop() still
+  /// sends to such a gripper, with the velocity 0.0001 (min_vel, read last,
+  /// is then 0).
   [[nodiscard]] GripperParams params() const;
 
   /// The gripper's latest width, force and motion flag from the robot's

@@ -62,6 +62,27 @@ class WorkCoord;
 /// locks its memory, as a Scheduler does, everything it reserves is resident:
 /// about 168 MB, mostly the DDS library's buffers.
 ///
+/// A robot that falls silent: every 50 ms the connection monitor looks whether
+/// each of the robot's two streams has brought a new sample, the real-time
+/// states (control mode, busy flag, gripper) and the data stream (measured
+/// states, status words, inputs). A stream without a new sample at 21 looks in
+/// a row (about 1.05 s) counts as stopped: the real-time states make the robot
+/// lost (connected() false), the data stream alone leaves connected() true.
+/// Either way, of the other queries only operational_status() and operational()
+/// change, to UNKNOWN ("Unknown status") and false, so that every command that
+/// requires an operational robot refuses, Stop() included. The rest keep the
+/// last sample they got: fault(), stopped(), reduced(), recovery(),
+/// estop_released(), enabling_button_pressed(), digital_inputs(), states(),
+/// actions() and Safety::safety_inputs() that of the data stream; mode() and
+/// busy() that of the real-time states, which stay live while only the data
+/// stream has stopped. The live status returns at the first look after the next
+/// sample, within about 50 ms of it. This rule assumes that the robot sends
+/// each stream more often than once a second (the simulated robot sends its
+/// data stream every 4 ms by default): a slower stream makes the status
+/// flicker, UNKNOWN for the end of every period; with a data-stream sample
+/// every 1.3 s, operational() changed 12 times in 8 s. A lite instance has no
+/// monitor: none of this applies to it.
+///
 /// The state queries read what the robot last reported, without talking to
 /// it, may be called from any thread and throw nothing. The other operations
 /// throw std::invalid_argument for input out of range, before anything is
@@ -177,8 +198,9 @@ class ZANTIC_UVO_API Robot {
   /// Likewise UNKNOWN, on an instance that is not lite, while the data
   /// stream that carries the status (see states()) has delivered no sample
   /// for longer than the real-time states may before the robot counts as
-  /// lost (about one second), although connected() stays true; the live
-  /// status returns with the stream's next sample.
+  /// lost (about 1.05 s), although connected() stays true; the live status
+  /// returns within about 50 ms of the stream's next sample. The other
+  /// queries keep the last sample meanwhile (see the class comment).
   [[nodiscard]] OperationalStatus operational_status() const;
 
   /// Whether the robot is busy executing a command.
@@ -251,8 +273,13 @@ class ZANTIC_UVO_API Robot {
   void SwitchMode(Mode mode);
 
   /// Brings the robot to IDLE as SwitchMode(Mode::IDLE) does; returns at once,
-  /// sending nothing, while the robot is in a fault.
-  /// @throws  What SwitchMode throws.
+  /// sending nothing, while the robot is in a fault (fault(), as of the last
+  /// sample of the data stream).
+  /// @throws  What SwitchMode throws. While the robot is lost or its data
+  ///          stream has stopped (see operational_status()) that is
+  ///          std::logic_error "[zantic::uvo::Robot::SwitchMode] Robot is not
+  ///          operational: Unknown status", unless the last sample showed a
+  ///          fault.
   void Stop();
 
   /// Drives the joints that have left their position limits back inside them.

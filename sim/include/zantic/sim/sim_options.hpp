@@ -61,6 +61,10 @@ struct SimOptions {
   /// event "Remote client connected", once in its lifetime. Off by default,
   /// so that the robot log carries only the events a test publishes.
   bool greet_clients = false;
+  /// Whether the robot moves as its motion commands say. Off: it takes every
+  /// command and keeps still, a robot that no longer follows (the example
+  /// programs must notice).
+  bool follow_motion_commands = true;
 
   /// Period of the real-time states samples.
   std::chrono::milliseconds realtime_states_period{2};
