@@ -66,19 +66,7 @@ void ExpectJointListsZeroExcept(const uvo_msgs::msg::JointCmd& joint,
   }
 }
 
-class MotionCommandsTest : public test::SimRobotSuite {
- protected:
-  // Puts the robot in `mode`, makes `call` and returns the command that
-  // arrived.
-  static MotionCommands Sent(std::int16_t mode, const std::function<void()>& call) {
-    EnterMode(mode);
-    const std::uint64_t before = MotionCommandsReceived();
-    call();
-    const auto command = AwaitCommandAfter(before);
-    EXPECT_TRUE(command.has_value());
-    return command.value_or(MotionCommands{});
-  }
-};
+class MotionCommandsTest : public test::SimRobotSuite {};
 
 TEST_F(MotionCommandsTest, JointStreamsCarryTheirModeAndConvertedValues) {
   const MotionCommands torque =
