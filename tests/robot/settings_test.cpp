@@ -416,6 +416,14 @@ TEST_F(ExternalAxesSettings, AnExternalAxisTakesAnyStiffnessAFloatCarriesOnEvery
         EXPECT_EQ(Requests(71).size(), before) << row.name;
       }
     }
+    // Every joint's ranges come before what a 32-bit real carries: a damping
+    // ratio outside its range is named before an external axis's 1e300.
+    std::vector<double> stiffness = nominal;
+    stiffness[0] = 1e300;
+    std::vector<double> low_damping = damping;
+    low_damping[last_joint] = 0.2;
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->SetJointImpedance(stiffness, low_damping); }),
+              "[zantic::uvo::Robot::SetJointImpedance] Input parameter [Z_q] contains value outside the valid range");
   }
 }
 

@@ -7,9 +7,11 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "message_of.hpp"
+#include "motion_arguments.hpp"
 #include "sim_robot_suite.hpp"
 #include "zantic/uvo/device.hpp"
 #include "zantic/uvo/gripper.hpp"
@@ -21,17 +23,18 @@
 namespace zantic::uvo {
 namespace {
 
+using test::kLimits;
+using test::kPose;
+using test::kPositions;
+using test::kTwist;
+using test::kWrench;
 using test::MessageOf;
+using test::Waypoint;
 using MotionCommands = uvo_msgs::msg::MotionCommands;
 
 constexpr double kBeyondFloat = 1e39;
 
-const std::vector<double> kPositions{0.1, -0.2, 0.3, -0.4, 0.5, -0.6, 0.7};
 const std::vector<double> kZeros(7, 0.0);
-const std::vector<double> kLimits(7, 0.5);
-const std::array<double, 7> kPose{0.4, 0.1, 0.3, 1.0, 0.0, 0.0, 0.0};
-const std::array<double, 6> kWrench{1, 2, 3, 0.1, 0.2, 0.3};
-const std::array<double, 6> kTwist{0.01, 0.02, 0.03, 0.1, 0.2, 0.3};
 const std::array<double, 6> kStiffness{1000, 1000, 1000, 100, 100, 100};
 const std::array<double, 6> kDamping{0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
 
@@ -42,38 +45,20 @@ Values Beyond(Values values, std::size_t index) {
   return values;
 }
 
-NrtCartesianCmd Waypoint() {
-  NrtCartesianCmd waypoint;
-  waypoint.pose = kPose;
-  waypoint.wrench = kWrench;
-  waypoint.velocity = kTwist;
-  waypoint.max_linear_vel = 0.1;
-  waypoint.max_angular_vel = 0.2;
-  waypoint.max_linear_acc = 0.3;
-  waypoint.max_angular_acc = 0.4;
-  waypoint.duration = 1.0;
-  return waypoint;
-}
-
 // A good waypoint followed by one that `spoil` changed.
 std::vector<NrtCartesianCmd> Path(const std::function<void(NrtCartesianCmd&)>& spoil) {
-  NrtCartesianCmd spoiled = Waypoint();
+  NrtCartesianCmd spoiled = Waypoint(0.5, 1.0);
   spoil(spoiled);
-  return {Waypoint(), spoiled};
+  return {Waypoint(0.4, 1.0), spoiled};
 }
 
-ToolParams Probe() {
+// The parameters of a probe, which `spoil` changed.
+ToolParams SpoiledProbe(const std::function<void(ToolParams&)>& spoil) {
   ToolParams params;
   params.mass = 1.5;
   params.center_of_mass = {0.0, 0.0, 0.05};
   params.inertia = {0.01, 0.01, 0.02, 0, 0, 0};
   params.tcp_location = {0, 0, 0.12, 1, 0, 0, 0};
-  return params;
-}
-
-// A probe whose parameters `spoil` changed.
-ToolParams SpoiledProbe(const std::function<void(ToolParams&)>& spoil) {
-  ToolParams params = Probe();
   spoil(params);
   return params;
 }
@@ -108,12 +93,12 @@ TEST_F(WireReals, AValueNoFloatCarriesIsRefusedInEveryArgumentAndNothingIsSent) 
   const std::string multi = "Robot::SendMultiCartesianMotionForce";
   const std::string regulator = "Safety::SetJointOutputTorqueRegulator";
   struct Row {
-    const char* name;
+    std::string name;
     std::int16_t mode;
     std::function<void()> call;
     std::string message;
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"torques", sim::modes::kRtJointTorque, [] { robot_->StreamJointTorque(Beyond(kZeros, 3), false, false, 0.0); },
        OutsideRange(torque, "torques")},
       {"friction_comp_scale", sim::modes::kRtJointTorque,
@@ -173,57 +158,9 @@ TEST_F(WireReals, AValueNoFloatCarriesIsRefusedInEveryArgumentAndNothingIsSent) 
       {"max_angular_acc", nrt_cartesian,
        [] { robot_->SendCartesianMotionForce(kPose, kWrench, kTwist, 0.1, 0.2, 0.3, kBeyondFloat); },
        OutsideRange(send_cartesian, "max_angular_acc")},
-      {"waypoint pose", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.pose[3] = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
-      {"waypoint wrench", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.wrench[4] = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
-      {"waypoint velocity", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.velocity[0] = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
-      {"waypoint max_linear_vel", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.max_linear_vel = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
-      {"waypoint max_angular_vel", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.max_angular_vel = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
-      {"waypoint max_linear_acc", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.max_linear_acc = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
-      {"waypoint max_angular_acc", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.max_angular_acc = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
-      {"waypoint duration", sim::modes::kNrtSuperPrimitive,
-       [] {
-         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd& w) { w.duration = kBeyondFloat; }),
-                                               {kPositions, kPositions});
-       },
-       OutsideRange(multi, "cart_cmds")},
       {"joint_pos", sim::modes::kNrtSuperPrimitive,
        [] {
-         robot_->SendMultiCartesianMotionForce({Waypoint(), Waypoint()}, {kPositions, Beyond(kPositions, 5)});
+         robot_->SendMultiCartesianMotionForce(Path([](NrtCartesianCmd&) {}), {kPositions, Beyond(kPositions, 5)});
        },
        OutsideRange(multi, "joint_pos")},
       {"K_x", sim::modes::kRtCartesianMotionForce,
@@ -257,29 +194,6 @@ TEST_F(WireReals, AValueNoFloatCarriesIsRefusedInEveryArgumentAndNothingIsSent) 
        OutsideRange("Robot::SetForceControlAxis", "max_linear_vel")},
       {"frame_pose", nrt_cartesian, [] { robot_->SetForceControlFrame(CoordType::TCP, Beyond(kPose, 2)); },
        OutsideRange("Robot::SetForceControlFrame", "frame_pose")},
-      {"tool mass to add", idle, [&] { tool.Add("probe", SpoiledProbe([](ToolParams& p) { p.mass = kBeyondFloat; })); },
-       OutsideRange("Tool::Add", "params")},
-      {"tool centre of mass to add", idle,
-       [&] { tool.Add("probe", SpoiledProbe([](ToolParams& p) { p.center_of_mass[1] = kBeyondFloat; })); },
-       OutsideRange("Tool::Add", "params")},
-      {"tool inertia to add", idle,
-       [&] { tool.Add("probe", SpoiledProbe([](ToolParams& p) { p.inertia[4] = kBeyondFloat; })); },
-       OutsideRange("Tool::Add", "params")},
-      {"tool TCP to add", idle,
-       [&] { tool.Add("probe", SpoiledProbe([](ToolParams& p) { p.tcp_location[6] = kBeyondFloat; })); },
-       OutsideRange("Tool::Add", "params")},
-      {"tool mass to update", idle,
-       [&] { tool.Update("Flange", SpoiledProbe([](ToolParams& p) { p.mass = kBeyondFloat; })); },
-       OutsideRange("Tool::Update", "params")},
-      {"tool centre of mass to update", idle,
-       [&] { tool.Update("Flange", SpoiledProbe([](ToolParams& p) { p.center_of_mass[0] = kBeyondFloat; })); },
-       OutsideRange("Tool::Update", "params")},
-      {"tool inertia to update", idle,
-       [&] { tool.Update("Flange", SpoiledProbe([](ToolParams& p) { p.inertia[0] = kBeyondFloat; })); },
-       OutsideRange("Tool::Update", "params")},
-      {"tool TCP to update", idle,
-       [&] { tool.Update("Flange", SpoiledProbe([](ToolParams& p) { p.tcp_location[0] = kBeyondFloat; })); },
-       OutsideRange("Tool::Update", "params")},
       {"work coordinate to add", idle, [&] { coords.Add("fixture", Beyond(kPose, 1)); },
        OutsideRange("WorkCoord::Add", "pose")},
       {"work coordinate to update", idle, [&] { coords.Update("table", Beyond(kPose, 5)); },
@@ -312,6 +226,39 @@ TEST_F(WireReals, AValueNoFloatCarriesIsRefusedInEveryArgumentAndNothingIsSent) 
       {"reachable seed", idle, [&] { (void)model.reachable(kPose, Beyond(kPositions, 6), true); },
        OutsideRange("Model::reachable", "seed_positions")},
   };
+  // Each value of a waypoint, in the second of two.
+  const std::pair<const char*, std::function<void(NrtCartesianCmd&)>> waypoint_values[] = {
+      {"pose", [](NrtCartesianCmd& w) { w.pose[3] = kBeyondFloat; }},
+      {"wrench", [](NrtCartesianCmd& w) { w.wrench[4] = kBeyondFloat; }},
+      {"velocity", [](NrtCartesianCmd& w) { w.velocity[0] = kBeyondFloat; }},
+      {"max_linear_vel", [](NrtCartesianCmd& w) { w.max_linear_vel = kBeyondFloat; }},
+      {"max_angular_vel", [](NrtCartesianCmd& w) { w.max_angular_vel = kBeyondFloat; }},
+      {"max_linear_acc", [](NrtCartesianCmd& w) { w.max_linear_acc = kBeyondFloat; }},
+      {"max_angular_acc", [](NrtCartesianCmd& w) { w.max_angular_acc = kBeyondFloat; }},
+      {"duration", [](NrtCartesianCmd& w) { w.duration = kBeyondFloat; }},
+  };
+  for (const auto& [value, spoil] : waypoint_values) {
+    rows.push_back({std::string("waypoint ") + value, sim::modes::kNrtSuperPrimitive,
+                    [spoil = spoil] {
+                      robot_->SendMultiCartesianMotionForce(Path(spoil), {kPositions, kPositions});
+                    },
+                    OutsideRange(multi, "cart_cmds")});
+  }
+  // Each value of a tool, added and updated.
+  const std::pair<const char*, std::function<void(ToolParams&)>> tool_values[] = {
+      {"mass", [](ToolParams& p) { p.mass = kBeyondFloat; }},
+      {"centre of mass", [](ToolParams& p) { p.center_of_mass[1] = kBeyondFloat; }},
+      {"inertia", [](ToolParams& p) { p.inertia[4] = kBeyondFloat; }},
+      {"TCP location", [](ToolParams& p) { p.tcp_location[6] = kBeyondFloat; }},
+  };
+  for (const auto& [value, spoil] : tool_values) {
+    rows.push_back({std::string("tool ") + value + " to add", idle,
+                    [&, spoil = spoil] { tool.Add("probe", SpoiledProbe(spoil)); },
+                    OutsideRange("Tool::Add", "params")});
+    rows.push_back({std::string("tool ") + value + " to update", idle,
+                    [&, spoil = spoil] { tool.Update("Flange", SpoiledProbe(spoil)); },
+                    OutsideRange("Tool::Update", "params")});
+  }
   const MotionCommands first =
       Sent(sim::modes::kRtJointPosition, [] { robot_->StreamJointPosition(kPositions, kZeros, kZeros); });
   for (const Row& row : rows) {
