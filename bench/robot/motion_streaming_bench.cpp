@@ -117,7 +117,7 @@ BENCHMARK(BM_StreamJointPosition7)->Iterations(kCalls)->UseRealTime();
 void BM_BareWrite7(benchmark::State& state) {
   uvo_msgs::msg::MotionCommands message;
   uvo_msgs::msg::JointCmd cmd;
-  uvo_impl::AssignFloats(cmd.positions(), kPositions);
+  uvo_impl::AssignWireFloats(cmd.positions(), kPositions, "Robot::StreamJointPosition", "positions");
   uvo_impl::LoadJointCommand(message, cmd);
   uvo_impl::StampCommand(message, 1, kRtJointPosition, 7);
   Publisher& writer = *g_bench->bare_writer;
@@ -138,9 +138,9 @@ void BM_LibrarySideOnly7(benchmark::State& state) {
     const int mode = impl.RequireMode("Robot::StreamJointPosition", {3, kRtJointPosition});
     benchmark::DoNotOptimize(impl.client()->reached_timeliness_failure_limit.load());
     benchmark::DoNotOptimize(kPositions.size() == impl.info().DoF && kZeros.size() == impl.info().DoF);
-    uvo_impl::AssignFloats(cmd.positions(), kPositions);
-    uvo_impl::AssignFloats(cmd.velocities(), kZeros);
-    uvo_impl::AssignFloats(cmd.accelerations(), kZeros);
+    uvo_impl::AssignWireFloats(cmd.positions(), kPositions, "Robot::StreamJointPosition", "positions");
+    uvo_impl::AssignWireFloats(cmd.velocities(), kZeros, "Robot::StreamJointPosition", "velocities");
+    uvo_impl::AssignWireFloats(cmd.accelerations(), kZeros, "Robot::StreamJointPosition", "accelerations");
     cmd.torques().assign(7, 0.0F);
     uvo_impl::LoadJointCommand(message, cmd);
     uvo_impl::StampCommand(message, ++count, mode, 7);

@@ -66,9 +66,9 @@ RpcResult OperationsRPC::RequestSwitchMode(std::int32_t mode) {
   return SendRequest(robot_command::kSwitchMode, {}, {mode}, {}, {});
 }
 
-RpcResult OperationsRPC::SendToolRequest(std::uint16_t cmd, const std::string& name, const uvo::ToolParams& params) {
+RpcResult OperationsRPC::SendToolRequest(std::uint16_t cmd, const uvo_msgs::msg::ToolData& tool) {
   RPCRequest request = MakeRequest(cmd);
-  request.tool_data(ToToolData(name, params));
+  request.tool_data(tool);
   return Command(request);
 }
 
@@ -122,8 +122,8 @@ RpcResult OperationsRPC::RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_
                [&](const RPCReply& reply) { return DecodeRobotInfo(reply, max_dof, info, refused_counts); });
 }
 
-RpcResult OperationsRPC::RequestReachable(const std::array<double, 7>& pose, const std::vector<double>& seed,
-                                          bool flag, std::pair<bool, std::vector<double>>& result) {
+RpcResult OperationsRPC::RequestReachable(const std::array<float, 7>& pose, const std::vector<float>& seed, bool flag,
+                                          std::pair<bool, std::vector<double>>& result) {
   RPCRequest request = MakeRequest(robot_command::kReachable);
   request.int_params({AsFlag(flag)});
   auto& floats = request.float_params();

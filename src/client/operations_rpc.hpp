@@ -16,6 +16,7 @@
 #include "middleware/fastdds_rpc_client.hpp"
 #include "msgs/uvo_msgs/msg/RPCReply.hpp"
 #include "msgs/uvo_msgs/msg/RPCRequest.hpp"
+#include "msgs/uvo_msgs/msg/ToolData.hpp"
 #include "zantic/uvo/data.hpp"
 #include "zantic/uvo/device_params.hpp"
 #include "zantic/uvo/ptp_config.hpp"
@@ -57,8 +58,8 @@ class OperationsRPC {
   RpcResult RequestSwitchMode(std::int32_t mode);
 
   /// Sends a tool command (`cmd` 30 add, 31 update, 32 remove, 33 switch)
-  /// with the tool record `name` and `params` (as floats).
-  RpcResult SendToolRequest(std::uint16_t cmd, const std::string& name, const uvo::ToolParams& params);
+  /// with the tool record `tool`, its values already the floats of the wire.
+  RpcResult SendToolRequest(std::uint16_t cmd, const uvo_msgs::msg::ToolData& tool);
 
   /// Reads the parameters of the tool `name`, or of the active tool when
   /// `name` is empty, into `tool_name` and `params`.
@@ -93,9 +94,10 @@ class OperationsRPC {
   RpcResult RequestRobotInfo(uvo::RobotInfo& info, std::size_t max_dof, std::optional<std::string>& refused_counts);
 
   /// Asks whether `pose` (position, then quaternion w, x, y, z) is reachable
-  /// starting from the joint positions `seed`; `result` receives the verdict
-  /// and the joint positions found (one per seed value).
-  RpcResult RequestReachable(const std::array<double, 7>& pose, const std::vector<double>& seed, bool flag,
+  /// starting from the joint positions `seed`, both already the floats of
+  /// the wire; `result` receives the verdict and the joint positions found
+  /// (one per seed value).
+  RpcResult RequestReachable(const std::array<float, 7>& pose, const std::vector<float>& seed, bool flag,
                              std::pair<bool, std::vector<double>>& result);
 
   /// Reads whether the device `name` is enabled (status 0) and connected (status 1).

@@ -166,16 +166,6 @@ RpcResult DecodeDeviceParam(const uvo_msgs::msg::RPCReply& reply, std::optional<
   return Succeeded();
 }
 
-uvo_msgs::msg::ToolData ToToolData(const std::string& name, const uvo::ToolParams& params) {
-  uvo_msgs::msg::ToolData tool;
-  tool.name(name);
-  tool.mass(static_cast<float>(params.mass));
-  tool.center_of_mass(Narrow(params.center_of_mass));
-  tool.inertia(Narrow(params.inertia));
-  tool.tcp_pose(Narrow(params.tcp_location));
-  return tool;
-}
-
 void ReadPayload(const uvo_msgs::msg::ToolData& tool, uvo::ToolParams& params) {
   params.mass = tool.mass();
   params.center_of_mass = Widen(tool.center_of_mass());

@@ -81,9 +81,6 @@ RpcResult DecodeFirstText(const std::vector<std::string>& texts, std::string& te
 /// all three lists empty succeeds with no value.
 RpcResult DecodeDeviceParam(const uvo_msgs::msg::RPCReply& reply, std::optional<uvo::DeviceParamData>& value);
 
-/// The tool record of a request: `name` and the parameters as floats.
-uvo_msgs::msg::ToolData ToToolData(const std::string& name, const uvo::ToolParams& params);
-
 /// Widens mass, centre of mass and inertia of a tool record into `params`;
 /// the TCP location is left as it is.
 void ReadPayload(const uvo_msgs::msg::ToolData& tool, uvo::ToolParams& params);

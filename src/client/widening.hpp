@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-// Conversions between the 32-bit floats of the wire and the doubles of the
-// public records.
+// Widening of the 32-bit floats of the wire into the doubles of the public
+// records. What goes to the robot is converted by the robot interface's
+// checked conversion, never here.
 namespace zantic::uvo_impl {
 
 /// Each float widened to double, in order.
@@ -19,16 +20,6 @@ std::array<double, N> Widen(const std::array<float, N>& values) {
     widened[i] = values[i];
   }
   return widened;
-}
-
-/// Each double converted to float, in order.
-template <std::size_t N>
-std::array<float, N> Narrow(const std::array<double, N>& values) {
-  std::array<float, N> narrowed{};
-  for (std::size_t i = 0; i < N; ++i) {
-    narrowed[i] = static_cast<float>(values[i]);
-  }
-  return narrowed;
 }
 
 }  // namespace zantic::uvo_impl

@@ -13,6 +13,7 @@
 #include "model/rbd/kinematics.hpp"
 #include "peripherals/description_limits.hpp"
 #include "robot/argument_checks.hpp"
+#include "robot/command_conversion.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -198,10 +199,11 @@ std::pair<bool, std::vector<double>> Model::Impl::reachable(const std::array<dou
                                                             bool flag) const {
   constexpr const char* kScope = "Model::reachable";
   RequireSize(seed_positions, static_cast<int>(access_.robot->info().DoF), "seed_positions", kScope);
-  uvo_impl::RequireFiniteAsFloat(pose, kScope, "pose");
-  uvo_impl::RequireFiniteAsFloat(seed_positions, kScope, "seed_positions");
+  std::array<float, 7> wire_pose{};
+  uvo_impl::AssignWireFloats(wire_pose, pose, kScope, "pose");
+  const std::vector<float> wire_seed = uvo_impl::WireFloatList(seed_positions, kScope, "seed_positions");
   std::pair<bool, std::vector<double>> result{false, {}};
-  RequireReply(access_.client->operations_rpc.RequestReachable(pose, seed_positions, flag, result), kScope);
+  RequireReply(access_.client->operations_rpc.RequestReachable(wire_pose, wire_seed, flag, result), kScope);
   return result;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-#include <variant>
 
 #include "client/robot_service_commands.hpp"
 #include "peripherals/device_command.hpp"
@@ -84,13 +83,7 @@ std::map<std::string, DeviceParamData> Device::params(const std::string& name) c
 void Device::Command(const std::string& name, const std::map<std::string, DeviceParamValue>& commands) {
   constexpr std::string_view kScope = "Device::Command";
   pimpl_->RequireDevice(name, kScope);
-  for (const auto& [key, value] : commands) {
-    uvo_impl::RequireNoZeroByte(key, kScope, "commands");
-    if (const double* real = std::get_if<double>(&value)) {
-      uvo_impl::RequireFiniteAsFloat(*real, kScope, "commands");
-    }
-  }
-  const auto lists = uvo_impl::EncodeDeviceCommand(commands);
+  const auto lists = uvo_impl::EncodeDeviceCommand(commands, kScope);
   if (!lists) {
     throw std::logic_error(uvo_impl::Tagged(kScope, "Input parameter [commands] contains unsupported data type"));
   }

@@ -8,6 +8,7 @@
 #include "peripherals/robot_access.hpp"
 #include "peripherals/safety_checks.hpp"
 #include "peripherals/safety_defaults.hpp"
+#include "robot/command_conversion.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 #include "robot/status_derivation.hpp"
@@ -26,8 +27,6 @@ void RequirePassword(const std::string& password) {
     throw std::invalid_argument(uvo_impl::Tagged("Safety", "The provided password is incorrect"));
   }
 }
-
-std::vector<float> AsFloats(const std::vector<double>& values) { return {values.begin(), values.end()}; }
 
 }  // namespace
 
@@ -79,8 +78,8 @@ void Safety::SetJointPositionLimits(const std::vector<double>& min_positions,
   constexpr std::string_view kScope = "Safety::SetJointPositionLimits";
   RequireIdle(*pimpl_->robot, kScope);
   uvo_impl::CheckJointPositionLimits(min_positions, max_positions, pimpl_->default_limits, pimpl_->arm_joints());
-  std::vector<float> floats = AsFloats(min_positions);
-  floats.insert(floats.end(), max_positions.begin(), max_positions.end());
+  std::vector<float> floats = uvo_impl::WireFloatList(min_positions, kScope, "min_positions");
+  uvo_impl::AppendWireFloats(floats, max_positions, kScope, "max_positions");
   pimpl_->Send(robot_command::kSetJointPositionLimits, {}, floats, kScope);
 }
 
@@ -88,14 +87,16 @@ void Safety::SetJointVelocityNormalLimits(const std::vector<double>& max_velocit
   constexpr std::string_view kScope = "Safety::SetJointVelocityNormalLimits";
   RequireIdle(*pimpl_->robot, kScope);
   uvo_impl::CheckJointVelocityLimits(max_velocities, pimpl_->default_limits, pimpl_->arm_joints(), kScope);
-  pimpl_->Send(robot_command::kSetJointVelocityNormalLimits, {}, AsFloats(max_velocities), kScope);
+  pimpl_->Send(robot_command::kSetJointVelocityNormalLimits, {},
+               uvo_impl::WireFloatList(max_velocities, kScope, "max_velocities"), kScope);
 }
 
 void Safety::SetJointVelocityReducedLimits(const std::vector<double>& max_velocities) {
   constexpr std::string_view kScope = "Safety::SetJointVelocityReducedLimits";
   RequireIdle(*pimpl_->robot, kScope);
   uvo_impl::CheckJointVelocityLimits(max_velocities, pimpl_->default_limits, pimpl_->arm_joints(), kScope);
-  pimpl_->Send(robot_command::kSetJointVelocityReducedLimits, {}, AsFloats(max_velocities), kScope);
+  pimpl_->Send(robot_command::kSetJointVelocityReducedLimits, {},
+               uvo_impl::WireFloatList(max_velocities, kScope, "max_velocities"), kScope);
 }
 
 void Safety::SetJointOutputTorqueRegulator(double limiting_factor, unsigned int error_threshold) {
@@ -103,7 +104,7 @@ void Safety::SetJointOutputTorqueRegulator(double limiting_factor, unsigned int 
   RequireIdle(*pimpl_->robot, kScope);
   uvo_impl::CheckTorqueRegulator(limiting_factor, error_threshold);
   pimpl_->Send(robot_command::kSetJointOutputTorqueRegulator, {static_cast<std::int32_t>(error_threshold)},
-               {static_cast<float>(limiting_factor)}, kScope);
+               {uvo_impl::ToWireFloat(limiting_factor, kScope, "limiting_factor")}, kScope);
 }
 
 }  // namespace zantic::uvo

@@ -11,7 +11,7 @@
 #include "peripherals/robot_access.hpp"
 #include "peripherals/robot_name_list.hpp"
 #include "peripherals/tool_names.hpp"
-#include "robot/argument_checks.hpp"
+#include "peripherals/tool_record.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -21,28 +21,16 @@ using uvo_impl::RequireIdle;
 using uvo_impl::Tagged;
 namespace robot_command = uvo_impl::robot_command;
 
-namespace {
-
-// Every value of `params` finite as the 32-bit float it is sent as.
-void RequireFiniteParams(const ToolParams& params, std::string_view scope) {
-  uvo_impl::RequireFiniteAsFloat(params.mass, scope, "params");
-  uvo_impl::RequireFiniteAsFloat(params.center_of_mass, scope, "params");
-  uvo_impl::RequireFiniteAsFloat(params.inertia, scope, "params");
-  uvo_impl::RequireFiniteAsFloat(params.tcp_location, scope, "params");
-}
-
-}  // namespace
-
 class ZANTIC_UVO_HIDDEN Tool::Impl : public uvo_impl::RobotAccess {
  public:
   explicit Impl(uvo_impl::RobotAccess access)
       : RobotAccess(std::move(access)), tools(client->operations_rpc, robot_command::kToolList, "tool", "Tool::exist") {}
   virtual ~Impl() = default;
 
-  // The tool command `cmd` for `name` with `params`, then the pause that lets
-  // the robot take the change in.
-  void Send(std::uint16_t cmd, const std::string& name, const ToolParams& params, std::string_view scope) const {
-    uvo_impl::RequireDelivered(client->operations_rpc.SendToolRequest(cmd, name, params), scope);
+  // The tool command `cmd` with the tool record `tool`, then the pause that
+  // lets the robot take the change in.
+  void Send(std::uint16_t cmd, const uvo_msgs::msg::ToolData& tool, std::string_view scope) const {
+    uvo_impl::RequireDelivered(client->operations_rpc.SendToolRequest(cmd, tool), scope);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
@@ -77,16 +65,16 @@ ToolParams Tool::params(const std::string& name) const {
 
 void Tool::Add(const std::string& name, const ToolParams& params) {
   RequireIdle(*pimpl_->robot, "Tool::Add");
-  RequireFiniteParams(params, "Tool::Add");
+  const uvo_msgs::msg::ToolData tool = uvo_impl::ToolRecord(name, params, "Tool::Add");
   pimpl_->tools.RequireAbsent(name, "Tool::Add");
-  pimpl_->Send(robot_command::kAddTool, name, params, "Tool::Add");
+  pimpl_->Send(robot_command::kAddTool, tool, "Tool::Add");
 }
 
 void Tool::Update(const std::string& name, const ToolParams& params) {
   RequireIdle(*pimpl_->robot, "Tool::Update");
-  RequireFiniteParams(params, "Tool::Update");
+  const uvo_msgs::msg::ToolData tool = uvo_impl::ToolRecord(name, params, "Tool::Update");
   pimpl_->tools.RequireExisting(name, "Tool::Update");
-  pimpl_->Send(robot_command::kUpdateTool, name, params, "Tool::Update");
+  pimpl_->Send(robot_command::kUpdateTool, tool, "Tool::Update");
 }
 
 void Tool::Remove(const std::string& name) {
@@ -96,13 +84,13 @@ void Tool::Remove(const std::string& name) {
         Tagged("Tool::Remove", std::string("Removing [").append(uvo_impl::kFlangeToolName).append("] is not allowed")));
   }
   pimpl_->tools.RequireExisting(name, "Tool::Remove");
-  pimpl_->Send(robot_command::kRemoveTool, name, ToolParams{}, "Tool::Remove");
+  pimpl_->Send(robot_command::kRemoveTool, uvo_impl::ToolRecord(name, ToolParams{}, "Tool::Remove"), "Tool::Remove");
 }
 
 void Tool::Switch(const std::string& name) {
   RequireIdle(*pimpl_->robot, "Tool::Switch");
   pimpl_->tools.RequireExisting(name, "Tool::Switch");
-  pimpl_->Send(robot_command::kSwitchTool, name, ToolParams{}, "Tool::Switch");
+  pimpl_->Send(robot_command::kSwitchTool, uvo_impl::ToolRecord(name, ToolParams{}, "Tool::Switch"), "Tool::Switch");
 }
 
 ToolParams Tool::CalibratePayloadParams(bool tool_mounted) {

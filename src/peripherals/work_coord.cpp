@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "client/robot_service_commands.hpp"
-#include "client/widening.hpp"
 #include "peripherals/robot_access.hpp"
 #include "peripherals/robot_name_list.hpp"
 #include "robot/argument_checks.hpp"
+#include "robot/command_conversion.hpp"
 #include "robot/request_errors.hpp"
 #include "robot/robot_impl.hpp"
 
@@ -31,16 +31,6 @@ class ZANTIC_UVO_HIDDEN WorkCoord::Impl : public uvo_impl::RobotAccess {
   uvo_impl::RobotNameList coords;
 };
 
-namespace {
-
-// The 7 pose values as the 32-bit floats of the request, in order.
-std::vector<float> PoseFloats(const std::array<double, 7>& pose) {
-  const std::array<float, 7> narrowed = uvo_impl::Narrow(pose);
-  return {narrowed.begin(), narrowed.end()};
-}
-
-}  // namespace
-
 WorkCoord::WorkCoord(const Robot& robot)
     : pimpl_(std::make_unique<Impl>(uvo_impl::AccessRobot(robot, robot.pimpl_.get(), "WorkCoord"))) {}
 
@@ -59,16 +49,16 @@ std::array<double, 7> WorkCoord::pose(const std::string& name) const {
 
 void WorkCoord::Add(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Add");
-  uvo_impl::RequireFiniteAsFloat(pose, "WorkCoord::Add", "pose");
+  const std::vector<float> floats = uvo_impl::WireFloatList(pose, "WorkCoord::Add", "pose");
   pimpl_->coords.RequireAbsent(name, "WorkCoord::Add");
-  pimpl_->Send(robot_command::kAddWorkCoord, name, PoseFloats(pose), "WorkCoord::Add");
+  pimpl_->Send(robot_command::kAddWorkCoord, name, floats, "WorkCoord::Add");
 }
 
 void WorkCoord::Update(const std::string& name, const std::array<double, 7>& pose) {
   RequireIdle(*pimpl_->robot, "WorkCoord::Update");
-  uvo_impl::RequireFiniteAsFloat(pose, "WorkCoord::Update", "pose");
+  const std::vector<float> floats = uvo_impl::WireFloatList(pose, "WorkCoord::Update", "pose");
   pimpl_->coords.RequireExisting(name, "WorkCoord::Update");
-  pimpl_->Send(robot_command::kUpdateWorkCoord, name, PoseFloats(pose), "WorkCoord::Update");
+  pimpl_->Send(robot_command::kUpdateWorkCoord, name, floats, "WorkCoord::Update");
 }
 
 void WorkCoord::Remove(const std::string& name) {

@@ -1,7 +1,5 @@
 #include "robot/argument_checks.hpp"
 
-#include <algorithm>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -24,18 +22,6 @@ void RequireDoFSize(std::size_t size, std::size_t dof, std::string_view scope, s
 void ThrowValueOutsideRange(std::string_view scope, std::string_view name) {
   throw std::invalid_argument(
       Tagged(scope, std::string("Input parameter [").append(name).append("] contains value outside the valid range")));
-}
-
-void RequireFiniteAsFloat(std::span<const double> values, std::string_view scope, std::string_view name) {
-  constexpr double kFloatMax = std::numeric_limits<float>::max();
-  if (!std::all_of(values.begin(), values.end(),
-                   [](double value) { return value >= -kFloatMax && value <= kFloatMax; })) {
-    ThrowValueOutsideRange(scope, name);
-  }
-}
-
-void RequireFiniteAsFloat(double value, std::string_view scope, std::string_view name) {
-  RequireFiniteAsFloat(std::span<const double>(&value, 1), scope, name);
 }
 
 void RequireNoZeroByte(std::string_view text, std::string_view scope, std::string_view name) {

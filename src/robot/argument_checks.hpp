@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 // The argument and mode checks that many operations share, each throwing with
@@ -18,15 +17,6 @@ void RequireDoFSize(std::size_t size, std::size_t dof, std::string_view scope, s
 // Throws std::invalid_argument "<tag> Input parameter [<name>] contains value
 // outside the valid range".
 [[noreturn]] void ThrowValueOutsideRange(std::string_view scope, std::string_view name);
-
-// Throws what ThrowValueOutsideRange throws unless every value is finite as
-// the 32-bit real it travels as: NaN, an infinity or a magnitude beyond the
-// float range (1e300 would arrive as infinity) is refused. For the arguments
-// that no range of their own bounds.
-void RequireFiniteAsFloat(std::span<const double> values, std::string_view scope, std::string_view name);
-
-// RequireFiniteAsFloat for one value.
-void RequireFiniteAsFloat(double value, std::string_view scope, std::string_view name);
 
 // Throws std::invalid_argument "<tag> Input parameter [<name>] contains a
 // zero byte" when `text` holds one. A text goes into a request as a C string,

@@ -2,17 +2,40 @@
 
 #include <algorithm>
 
+#include "robot/argument_checks.hpp"
+
 namespace zantic::uvo_impl {
 
-void AssignFloats(std::vector<float>& out, const std::vector<double>& in) {
-  out.resize(in.size());
-  std::transform(in.begin(), in.end(), out.begin(), [](double value) { return static_cast<float>(value); });
+float ToWireFloat(double value, std::string_view scope, std::string_view name) {
+  if (!FiniteAsFloat(value)) {
+    ThrowValueOutsideRange(scope, name);
+  }
+  return static_cast<float>(value);
+}
+
+void AssignWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
+                      std::string_view name) {
+  out.resize(values.size());
+  std::transform(values.begin(), values.end(), out.begin(),
+                 [&](double value) { return ToWireFloat(value, scope, name); });
+}
+
+void AppendWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
+                      std::string_view name) {
+  out.reserve(out.size() + values.size());
+  for (const double value : values) {
+    out.push_back(ToWireFloat(value, scope, name));
+  }
+}
+
+std::vector<float> WireFloatList(std::span<const double> values, std::string_view scope, std::string_view name) {
+  std::vector<float> floats;
+  AppendWireFloats(floats, values, scope, name);
+  return floats;
 }
 
 bool AllExceedZero(const std::vector<double>& values) { return std::all_of(values.begin(), values.end(), ExceedsZero); }
 
-bool PositiveAsFloat(double value) {
-  return value > 0.0 && value <= std::numeric_limits<float>::max() && static_cast<float>(value) > 0.0F;
-}
+bool PositiveAsFloat(double value) { return FiniteAsFloat(value) && static_cast<float>(value) > 0.0F; }
 
 }  // namespace zantic::uvo_impl

@@ -4,23 +4,51 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <string_view>
 #include <vector>
 
-// Conversion of the interface's doubles into the 32-bit reals of the wire,
-// and the value tests of the command arguments. Each test is written so that
-// NaN fails it.
+// The one conversion of the interface's doubles into the 32-bit reals of the
+// wire, and the value tests of the command arguments. Every real that goes to
+// the robot passes through the conversion, which refuses what a float cannot
+// carry; each test is written so that NaN fails it.
 namespace zantic::uvo_impl {
 
-// Gives `out` the values of `in` as floats, reusing its storage.
-void AssignFloats(std::vector<float>& out, const std::vector<double>& in);
+// Whether `value` travels as a finite float: NaN, the infinities and
+// magnitudes above the largest float (1e39 and 1e300 would arrive as
+// infinity) do not.
+constexpr bool FiniteAsFloat(double value) {
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
+  return value >= -kFloatMax && value <= kFloatMax;
+}
 
-// Copies the values of `in` into `out` as floats.
+// `value` as the float of the wire. A value that is not finite as a float
+// throws std::invalid_argument "<tag of scope> Input parameter [<name>]
+// contains value outside the valid range".
+float ToWireFloat(double value, std::string_view scope, std::string_view name);
+
+// Gives `out` the values of `values` as floats of the wire, reusing its
+// storage, or throws what ToWireFloat throws (`out` then holds some of them).
+void AssignWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
+                      std::string_view name);
+
+// AssignWireFloats into a fixed-size field of a message.
 template <std::size_t N>
-void AssignFloats(std::array<float, N>& out, const std::array<double, N>& in) {
+void AssignWireFloats(std::array<float, N>& out, const std::array<double, N>& values, std::string_view scope,
+                      std::string_view name) {
   for (std::size_t i = 0; i < N; ++i) {
-    out[i] = static_cast<float>(in[i]);
+    out[i] = ToWireFloat(values[i], scope, name);
   }
 }
+
+// Appends the values of `values` to `out` as floats of the wire, or throws
+// what ToWireFloat throws (`out` then holds some of them).
+void AppendWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
+                      std::string_view name);
+
+// The values of `values` as a new list of floats of the wire, or what
+// ToWireFloat throws.
+std::vector<float> WireFloatList(std::span<const double> values, std::string_view scope, std::string_view name);
 
 // Whether `value` counts as greater than 0: at least the double epsilon.
 constexpr bool ExceedsZero(double value) { return value >= std::numeric_limits<double>::epsilon(); }
@@ -32,7 +60,7 @@ bool AllExceedZero(const std::vector<double>& values);
 constexpr bool Within(double value, double low, double high) { return value >= low && value <= high; }
 
 // Whether `value`, sent as a 32-bit float, arrives as a positive finite
-// number: not beyond the float range, and not so small that it rounds to 0.
+// number: finite as a float, and not so small that it rounds to 0.
 bool PositiveAsFloat(double value);
 
 // Whether `value` keeps its value as the signed 32-bit integer of the wire.

@@ -119,10 +119,13 @@ void Robot::Impl::RunAutoRecovery() {
     return;
   }
   const std::vector<double> q = PositionsOfEveryJoint(client_->qel_data_stream.states().q, info_);
+  // Built first, so that a command the wire cannot carry is refused before
+  // the robot is asked for the recovery mode.
+  const uvo_msgs::msg::JointCmd command = uvo_impl::RecoveryCommand(q, info_);
   if (!client_->operations_rpc.RequestSwitchMode(kAutoRecoveryMode).first) {
     throw std::runtime_error(uvo_impl::Tagged(kAutoRecoveryScope, "Failed to enter automatic recovery mode"));
   }
-  client_->motion_commands_pub.SendJointCommands(kAutoRecoveryMode, uvo_impl::RecoveryCommand(q, info_));
+  client_->motion_commands_pub.SendJointCommands(kAutoRecoveryMode, command);
   if (verbose_) {
     Logger::instance().log(LogLevel::INFO, "[zantic::uvo::Robot::RunAutoRecovery] Automatic recovery in progress ...");
   }

@@ -4,7 +4,6 @@
 // warning and throw nothing.
 #include <array>
 #include <initializer_list>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,39 +78,31 @@ bool LimitsExceedZero(double max_linear_vel, double max_angular_vel, double max_
          uvo_impl::ExceedsZero(max_linear_acc) && uvo_impl::ExceedsZero(max_angular_acc);
 }
 
-// The arguments of a Cartesian target, each finite as a float.
-void RequireFiniteTarget(std::string_view scope, const std::array<double, 7>& pose, const std::array<double, 6>& wrench,
-                         const std::array<double, 6>& velocity) {
-  uvo_impl::RequireFiniteAsFloat(pose, scope, "pose");
-  uvo_impl::RequireFiniteAsFloat(wrench, scope, "wrench");
-  uvo_impl::RequireFiniteAsFloat(velocity, scope, "velocity");
-}
-
-// Every value of a waypoint finite as a float, or the "cart_cmds" error.
-void RequireFiniteWaypoint(const NrtCartesianCmd& waypoint) {
-  constexpr std::string_view kName = "cart_cmds";
-  const std::array<double, 5> numbers{waypoint.max_linear_vel, waypoint.max_angular_vel, waypoint.max_linear_acc,
-                                      waypoint.max_angular_acc, waypoint.duration};
-  for (const std::span<const double> values :
-       {std::span<const double>(waypoint.pose), std::span<const double>(waypoint.wrench),
-        std::span<const double>(waypoint.velocity), std::span<const double>(numbers)}) {
-    uvo_impl::RequireFiniteAsFloat(values, kSendMultiCartesianMotionForce, kName);
-  }
+// The pose, wrench and velocity of a Cartesian target as the floats of `cmd`.
+void AssignTarget(CartesianCmd& cmd, std::string_view scope, const std::array<double, 7>& pose,
+                  const std::array<double, 6>& wrench, const std::array<double, 6>& velocity) {
+  uvo_impl::AssignWireFloats(cmd.pose(), pose, scope, "pose");
+  uvo_impl::AssignWireFloats(cmd.wrench(), wrench, scope, "wrench");
+  uvo_impl::AssignWireFloats(cmd.velocity(), velocity, scope, "velocity");
 }
 
 constexpr std::string_view kLimitsMessage =
     "Input parameters [max_linear_vel, max_angular_vel, max_linear_acc, max_angular_acc] must be greater than 0";
 
+// A waypoint as the Cartesian command of the wire; any value that is no
+// finite float gives the "cart_cmds" error.
 CartesianCmd Waypoint(const NrtCartesianCmd& waypoint) {
+  constexpr std::string_view kName = "cart_cmds";
+  constexpr std::string_view kScope = kSendMultiCartesianMotionForce;
   CartesianCmd cmd;
-  uvo_impl::AssignFloats(cmd.pose(), waypoint.pose);
-  uvo_impl::AssignFloats(cmd.wrench(), waypoint.wrench);
-  uvo_impl::AssignFloats(cmd.velocity(), waypoint.velocity);
-  cmd.max_linear_vel(static_cast<float>(waypoint.max_linear_vel));
-  cmd.max_angular_vel(static_cast<float>(waypoint.max_angular_vel));
-  cmd.max_linear_acc(static_cast<float>(waypoint.max_linear_acc));
-  cmd.max_angular_acc(static_cast<float>(waypoint.max_angular_acc));
-  cmd.duration(static_cast<float>(waypoint.duration));
+  uvo_impl::AssignWireFloats(cmd.pose(), waypoint.pose, kScope, kName);
+  uvo_impl::AssignWireFloats(cmd.wrench(), waypoint.wrench, kScope, kName);
+  uvo_impl::AssignWireFloats(cmd.velocity(), waypoint.velocity, kScope, kName);
+  cmd.max_linear_vel(uvo_impl::ToWireFloat(waypoint.max_linear_vel, kScope, kName));
+  cmd.max_angular_vel(uvo_impl::ToWireFloat(waypoint.max_angular_vel, kScope, kName));
+  cmd.max_linear_acc(uvo_impl::ToWireFloat(waypoint.max_linear_acc, kScope, kName));
+  cmd.max_angular_acc(uvo_impl::ToWireFloat(waypoint.max_angular_acc, kScope, kName));
+  cmd.duration(uvo_impl::ToWireFloat(waypoint.duration, kScope, kName));
   return cmd;
 }
 
@@ -123,17 +114,16 @@ void Robot::StreamJointTorque(const std::vector<double>& torques, bool option_1,
   RequireMotionAllowed(impl, kStreamJointTorque, {kRtJointTorque});
   WarnWhenUntimely(impl, kStreamJointTorque);
   uvo_impl::RequireDoFSize(torques.size(), impl.info().DoF, kStreamJointTorque, "torques");
-  uvo_impl::RequireFiniteAsFloat(torques, kStreamJointTorque, "torques");
+  JointCmd& cmd = ReusedJointCmd();
+  uvo_impl::AssignWireFloats(cmd.torques(), torques, kStreamJointTorque, "torques");
   if (!uvo_impl::Within(friction_comp_scale, 0.0, kMaxFrictionCompScale)) {
     throw std::invalid_argument(
         Tagged(kStreamJointTorque, "Input parameter [friction_comp_scale] is outside the valid range"));
   }
-  JointCmd& cmd = ReusedJointCmd();
-  uvo_impl::AssignFloats(cmd.torques(), torques);
   // The robot reads both options inverted.
   cmd.torque_flag_1(!option_1);
   cmd.torque_flag_2(!option_2);
-  cmd.friction_comp_scale(static_cast<float>(friction_comp_scale));
+  cmd.friction_comp_scale(uvo_impl::ToWireFloat(friction_comp_scale, kStreamJointTorque, "friction_comp_scale"));
   impl.client()->motion_commands_pub.SendJointCommands(kRtJointTorque, cmd);
 }
 
@@ -146,13 +136,10 @@ void Robot::StreamJointPosition(const std::vector<double>& positions, const std:
   uvo_impl::RequireDoFSize(positions.size(), dof, kStreamJointPosition, "positions");
   uvo_impl::RequireDoFSize(velocities.size(), dof, kStreamJointPosition, "velocities");
   uvo_impl::RequireDoFSize(accelerations.size(), dof, kStreamJointPosition, "accelerations");
-  uvo_impl::RequireFiniteAsFloat(positions, kStreamJointPosition, "positions");
-  uvo_impl::RequireFiniteAsFloat(velocities, kStreamJointPosition, "velocities");
-  uvo_impl::RequireFiniteAsFloat(accelerations, kStreamJointPosition, "accelerations");
   JointCmd& cmd = ReusedJointCmd();
-  uvo_impl::AssignFloats(cmd.positions(), positions);
-  uvo_impl::AssignFloats(cmd.velocities(), velocities);
-  uvo_impl::AssignFloats(cmd.accelerations(), accelerations);
+  uvo_impl::AssignWireFloats(cmd.positions(), positions, kStreamJointPosition, "positions");
+  uvo_impl::AssignWireFloats(cmd.velocities(), velocities, kStreamJointPosition, "velocities");
+  uvo_impl::AssignWireFloats(cmd.accelerations(), accelerations, kStreamJointPosition, "accelerations");
   cmd.torques().assign(dof, 0.0F);
   impl.client()->motion_commands_pub.SendJointCommands(mode, cmd);
 }
@@ -163,13 +150,9 @@ void Robot::StreamCartesianMotionForce(const std::array<double, 7>& pose, const 
   const Impl& impl = *pimpl_;
   RequireMotionAllowed(impl, kStreamCartesianMotionForce, {kRtCartesian});
   WarnWhenUntimely(impl, kStreamCartesianMotionForce);
-  RequireFiniteTarget(kStreamCartesianMotionForce, pose, wrench, velocity);
-  uvo_impl::RequireFiniteAsFloat(acceleration, kStreamCartesianMotionForce, "acceleration");
   CartesianCmd cmd;
-  uvo_impl::AssignFloats(cmd.pose(), pose);
-  uvo_impl::AssignFloats(cmd.wrench(), wrench);
-  uvo_impl::AssignFloats(cmd.velocity(), velocity);
-  uvo_impl::AssignFloats(cmd.acceleration(), acceleration);
+  AssignTarget(cmd, kStreamCartesianMotionForce, pose, wrench, velocity);
+  uvo_impl::AssignWireFloats(cmd.acceleration(), acceleration, kStreamCartesianMotionForce, "acceleration");
   impl.client()->motion_commands_pub.SendCartesianCommands(kRtCartesian, cmd);
 }
 
@@ -186,15 +169,11 @@ void Robot::SendJointPosition(const std::vector<double>& positions, const std::v
     throw std::invalid_argument(
         Tagged(kSendJointPosition, "Input parameters [max_vel] and [max_acc] must be greater than 0"));
   }
-  uvo_impl::RequireFiniteAsFloat(positions, kSendJointPosition, "positions");
-  uvo_impl::RequireFiniteAsFloat(velocities, kSendJointPosition, "velocities");
-  uvo_impl::RequireFiniteAsFloat(max_vel, kSendJointPosition, "max_vel");
-  uvo_impl::RequireFiniteAsFloat(max_acc, kSendJointPosition, "max_acc");
   JointCmd& cmd = ReusedJointCmd();
-  uvo_impl::AssignFloats(cmd.positions(), positions);
-  uvo_impl::AssignFloats(cmd.velocities(), velocities);
-  uvo_impl::AssignFloats(cmd.max_vel(), max_vel);
-  uvo_impl::AssignFloats(cmd.max_acc(), max_acc);
+  uvo_impl::AssignWireFloats(cmd.positions(), positions, kSendJointPosition, "positions");
+  uvo_impl::AssignWireFloats(cmd.velocities(), velocities, kSendJointPosition, "velocities");
+  uvo_impl::AssignWireFloats(cmd.max_vel(), max_vel, kSendJointPosition, "max_vel");
+  uvo_impl::AssignWireFloats(cmd.max_acc(), max_acc, kSendJointPosition, "max_acc");
   impl.client()->motion_commands_pub.SendJointCommands(mode, cmd);
 }
 
@@ -206,19 +185,12 @@ void Robot::SendCartesianMotionForce(const std::array<double, 7>& pose, const st
   if (!LimitsExceedZero(max_linear_vel, max_angular_vel, max_linear_acc, max_angular_acc)) {
     throw std::invalid_argument(Tagged(kSendCartesianMotionForce, kLimitsMessage));
   }
-  RequireFiniteTarget(kSendCartesianMotionForce, pose, wrench, velocity);
-  uvo_impl::RequireFiniteAsFloat(max_linear_vel, kSendCartesianMotionForce, "max_linear_vel");
-  uvo_impl::RequireFiniteAsFloat(max_angular_vel, kSendCartesianMotionForce, "max_angular_vel");
-  uvo_impl::RequireFiniteAsFloat(max_linear_acc, kSendCartesianMotionForce, "max_linear_acc");
-  uvo_impl::RequireFiniteAsFloat(max_angular_acc, kSendCartesianMotionForce, "max_angular_acc");
   CartesianCmd cmd;
-  uvo_impl::AssignFloats(cmd.pose(), pose);
-  uvo_impl::AssignFloats(cmd.wrench(), wrench);
-  uvo_impl::AssignFloats(cmd.velocity(), velocity);
-  cmd.max_linear_vel(static_cast<float>(max_linear_vel));
-  cmd.max_angular_vel(static_cast<float>(max_angular_vel));
-  cmd.max_linear_acc(static_cast<float>(max_linear_acc));
-  cmd.max_angular_acc(static_cast<float>(max_angular_acc));
+  AssignTarget(cmd, kSendCartesianMotionForce, pose, wrench, velocity);
+  cmd.max_linear_vel(uvo_impl::ToWireFloat(max_linear_vel, kSendCartesianMotionForce, "max_linear_vel"));
+  cmd.max_angular_vel(uvo_impl::ToWireFloat(max_angular_vel, kSendCartesianMotionForce, "max_angular_vel"));
+  cmd.max_linear_acc(uvo_impl::ToWireFloat(max_linear_acc, kSendCartesianMotionForce, "max_linear_acc"));
+  cmd.max_angular_acc(uvo_impl::ToWireFloat(max_angular_acc, kSendCartesianMotionForce, "max_angular_acc"));
   impl.client()->motion_commands_pub.SendCartesianCommands(mode, cmd);
 }
 
@@ -244,6 +216,8 @@ void Robot::SendMultiCartesianMotionForce(const std::vector<NrtCartesianCmd>& ca
                  "Each joint position vector in [joint_pos] must contain " + std::to_string(dof) + " elements"));
     }
   }
+  std::vector<CartesianCmd> waypoints;
+  waypoints.reserve(cart_cmds.size());
   for (const NrtCartesianCmd& waypoint : cart_cmds) {
     if (!LimitsExceedZero(waypoint.max_linear_vel, waypoint.max_angular_vel, waypoint.max_linear_acc,
                           waypoint.max_angular_acc)) {
@@ -254,17 +228,11 @@ void Robot::SendMultiCartesianMotionForce(const std::vector<NrtCartesianCmd>& ca
       throw std::invalid_argument(
           Tagged(kSendMultiCartesianMotionForce, "Input parameter [duration] cannot be negative"));
     }
-    RequireFiniteWaypoint(waypoint);
+    waypoints.push_back(Waypoint(waypoint));
   }
-  for (const std::vector<double>& positions : joint_pos) {
-    uvo_impl::RequireFiniteAsFloat(positions, kSendMultiCartesianMotionForce, "joint_pos");
-  }
-  std::vector<CartesianCmd> waypoints;
-  waypoints.reserve(cart_cmds.size());
   std::vector<std::vector<float>> positions(joint_pos.size());
-  for (std::size_t i = 0; i < cart_cmds.size(); ++i) {
-    waypoints.push_back(Waypoint(cart_cmds[i]));
-    uvo_impl::AssignFloats(positions[i], joint_pos[i]);
+  for (std::size_t i = 0; i < joint_pos.size(); ++i) {
+    uvo_impl::AssignWireFloats(positions[i], joint_pos[i], kSendMultiCartesianMotionForce, "joint_pos");
   }
   impl.client()->motion_commands_pub.SendMultiCartesianCommands(kNrtSuperPrimitive, waypoints, positions);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "robot/command_conversion.hpp"
 
@@ -52,12 +53,13 @@ std::chrono::milliseconds RecoveryTimeLimit(const std::vector<double>& q, const 
 }
 
 uvo_msgs::msg::JointCmd RecoveryCommand(const std::vector<double>& q, const uvo::RobotInfo& info) {
+  constexpr std::string_view kScope = "Robot::RunAutoRecovery";
   uvo_msgs::msg::JointCmd cmd;
-  AssignFloats(cmd.positions(), RecoveryTargets(q, info.q_min, info.q_max));
+  AssignWireFloats(cmd.positions(), RecoveryTargets(q, info.q_min, info.q_max), kScope, "q");
   cmd.velocities().assign(info.DoF, 0.0F);
   cmd.accelerations().assign(info.DoF, 0.0F);
-  cmd.max_vel().assign(info.DoF, static_cast<float>(kRecoveryMaxVelocity));
-  cmd.max_acc().assign(info.DoF, static_cast<float>(kRecoveryMaxAcceleration));
+  cmd.max_vel().assign(info.DoF, ToWireFloat(kRecoveryMaxVelocity, kScope, "max_vel"));
+  cmd.max_acc().assign(info.DoF, ToWireFloat(kRecoveryMaxAcceleration, kScope, "max_acc"));
   return cmd;
 }
 

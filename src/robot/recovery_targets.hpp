@@ -39,7 +39,10 @@ std::chrono::milliseconds RecoveryTimeLimit(const std::vector<double>& q, const 
 
 // The joint command of the automatic recovery for a robot at `q`
 // (CoversEveryJoint must hold): the targets, zero velocities and
-// accelerations, the recovery limits; the torques stay unset.
+// accelerations, the recovery limits; the torques stay unset. A target that
+// is no finite float (a position the robot reported as NaN) throws
+// std::invalid_argument "[zantic::uvo::Robot::RunAutoRecovery] Input
+// parameter [q] contains value outside the valid range".
 uvo_msgs::msg::JointCmd RecoveryCommand(const std::vector<double>& q, const uvo::RobotInfo& info);
 
 }  // namespace zantic::uvo_impl

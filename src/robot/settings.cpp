@@ -72,8 +72,11 @@ struct DampingInput {
 };
 
 // Checks index by index, in this order: the stiffness within 0 to its
-// bound, then the damping ratio within 0.3 to 0.8. Both hold as many values.
-void RequireImpedance(std::string_view scope, const StiffnessInput& stiffness, const DampingInput& damping) {
+// bound, then the damping ratio within 0.3 to 0.8; both hold as many values.
+// Returns the stiffness values, then the damping ratios, as the floats of the
+// request.
+std::vector<float> ImpedanceFloats(std::string_view scope, const StiffnessInput& stiffness,
+                                   const DampingInput& damping) {
   for (std::size_t i = 0; i < stiffness.values.size(); ++i) {
     if (!Within(stiffness.values[i], 0.0, stiffness.bound(i))) {
       uvo_impl::ThrowValueOutsideRange(scope, stiffness.name);
@@ -82,23 +85,8 @@ void RequireImpedance(std::string_view scope, const StiffnessInput& stiffness, c
       uvo_impl::ThrowValueOutsideRange(scope, damping.name);
     }
   }
-}
-
-// The values of `first`, then those of `second`, as floats.
-std::vector<float> Joined(std::span<const double> first, std::span<const double> second) {
-  std::vector<float> floats(first.begin(), first.end());
-  floats.insert(floats.end(), second.begin(), second.end());
-  return floats;
-}
-
-template <std::size_t N>
-std::vector<float> Floats(const std::array<double, N>& values) {
-  return {values.begin(), values.end()};
-}
-
-std::vector<float> Floats(const std::vector<double>& values) {
-  std::vector<float> floats;
-  uvo_impl::AssignFloats(floats, values);
+  std::vector<float> floats = uvo_impl::WireFloatList(stiffness.values, scope, stiffness.name);
+  uvo_impl::AppendWireFloats(floats, damping.values, scope, damping.name);
   return floats;
 }
 
@@ -178,8 +166,8 @@ void Robot::SetCartesianImpedance(const std::array<double, 6>& K_x, const std::a
   constexpr std::string_view kScope = "Robot::SetCartesianImpedance";
   const Impl& impl = *pimpl_;
   impl.RequireMode(kScope, kCartesianModes);
-  RequireImpedance(kScope, {K_x, "K_x", [&](std::size_t i) { return impl.info().K_x_nom[i]; }}, {Z_x, "Z_x"});
-  Send(impl, kScope, command::kSetCartesianImpedance, {}, Joined(K_x, Z_x));
+  Send(impl, kScope, command::kSetCartesianImpedance, {},
+       ImpedanceFloats(kScope, {K_x, "K_x", [&](std::size_t i) { return impl.info().K_x_nom[i]; }}, {Z_x, "Z_x"}));
 }
 
 void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<double>& Z_q) {
@@ -193,15 +181,14 @@ void Robot::SetJointImpedance(const std::vector<double>& K_q, const std::vector<
   const std::vector<double>& K_q_nom = impl.info().K_q_nom;
   // Every joint list puts the external axes first. A nominal table shorter
   // than DoF covers the arm's joints only (model 10): it bounds the last
-  // joints, and the leading ones, the external axes, are bounded like the
-  // external axes of the other models: only by the largest 32-bit real, as
-  // which a stiffness travels.
+  // joints, and the leading ones, the external axes, are unbounded like the
+  // external axes of the other models, whose entries are +infinity. Their
+  // stiffness is bounded only by what a 32-bit real carries.
   const std::size_t unbounded = dof > K_q_nom.size() ? dof - K_q_nom.size() : 0;
   const auto bound = [&](std::size_t i) {
-    return i < unbounded ? double{std::numeric_limits<float>::max()} : K_q_nom[i - unbounded];
+    return i < unbounded ? std::numeric_limits<double>::infinity() : K_q_nom[i - unbounded];
   };
-  RequireImpedance(kScope, {K_q, "K_q", bound}, {damping, "Z_q"});
-  Send(impl, kScope, command::kSetJointImpedance, {}, Joined(K_q, damping));
+  Send(impl, kScope, command::kSetJointImpedance, {}, ImpedanceFloats(kScope, {K_q, "K_q", bound}, {damping, "Z_q"}));
 }
 
 void Robot::SetMaxContactWrench(const std::array<double, 6>& max_wrench) {
@@ -212,8 +199,7 @@ void Robot::SetMaxContactWrench(const std::array<double, 6>& max_wrench) {
       throw std::invalid_argument(Tagged(kScope, "Input parameter [max_wrench] contains negative value"));
     }
   }
-  uvo_impl::RequireFiniteAsFloat(max_wrench, kScope, "max_wrench");
-  Send(*pimpl_, kScope, command::kSetMaxContactWrench, {}, Floats(max_wrench));
+  Send(*pimpl_, kScope, command::kSetMaxContactWrench, {}, uvo_impl::WireFloatList(max_wrench, kScope, "max_wrench"));
 }
 
 void Robot::SetNullSpacePosture(const std::vector<double>& ref_positions) {
@@ -226,7 +212,8 @@ void Robot::SetNullSpacePosture(const std::vector<double>& ref_positions) {
       uvo_impl::ThrowValueOutsideRange(kScope, "ref_positions");
     }
   }
-  Send(impl, kScope, command::kSetNullSpacePosture, {}, Floats(ref_positions));
+  Send(impl, kScope, command::kSetNullSpacePosture, {},
+       uvo_impl::WireFloatList(ref_positions, kScope, "ref_positions"));
 }
 
 void Robot::SetNullSpaceObjectives(double linear_manipulability, double angular_manipulability,
@@ -246,9 +233,11 @@ void Robot::SetNullSpaceObjectives(double linear_manipulability, double angular_
           kScope, std::string("Input parameter [").append(objective.name).append("] is outside the valid range")));
     }
   }
-  Send(*pimpl_, kScope, command::kSetNullSpaceObjectives, {},
-       {static_cast<float>(linear_manipulability), static_cast<float>(angular_manipulability),
-        static_cast<float>(ref_positions_tracking)});
+  std::vector<float> floats;
+  for (const auto& objective : objectives) {
+    floats.push_back(uvo_impl::ToWireFloat(objective.value, kScope, objective.name));
+  }
+  Send(*pimpl_, kScope, command::kSetNullSpaceObjectives, {}, floats);
 }
 
 void Robot::SetJointInertiaScale(const std::vector<double>& inertia_scales) {
@@ -261,7 +250,8 @@ void Robot::SetJointInertiaScale(const std::vector<double>& inertia_scales) {
       uvo_impl::ThrowValueOutsideRange(kScope, "inertia_scales");
     }
   }
-  Send(impl, kScope, command::kSetJointInertiaScale, {}, Floats(inertia_scales));
+  Send(impl, kScope, command::kSetJointInertiaScale, {},
+       uvo_impl::WireFloatList(inertia_scales, kScope, "inertia_scales"));
 }
 
 void Robot::SetMaxContactTorque(const std::vector<double>& max_torques) {
@@ -274,7 +264,7 @@ void Robot::SetMaxContactTorque(const std::vector<double>& max_torques) {
       uvo_impl::ThrowValueOutsideRange(kScope, "max_torques");
     }
   }
-  Send(impl, kScope, command::kSetMaxContactTorque, {}, Floats(max_torques));
+  Send(impl, kScope, command::kSetMaxContactTorque, {}, uvo_impl::WireFloatList(max_torques, kScope, "max_torques"));
 }
 
 void Robot::SetForceControlAxis(const std::array<bool, 6>& enabled_axes, const std::array<double, 3>& max_linear_vel) {
@@ -289,7 +279,8 @@ void Robot::SetForceControlAxis(const std::array<bool, 6>& enabled_axes, const s
   for (const bool enabled : enabled_axes) {
     flags.push_back(Flag(enabled));
   }
-  Send(*pimpl_, kScope, command::kSetForceControlAxis, flags, Floats(max_linear_vel));
+  Send(*pimpl_, kScope, command::kSetForceControlAxis, flags,
+       uvo_impl::WireFloatList(max_linear_vel, kScope, "max_linear_vel"));
 }
 
 void Robot::SetForceControlFrame(CoordType root_coord, const std::array<double, 7>& frame_pose) {
@@ -306,8 +297,8 @@ void Robot::SetForceControlFrame(CoordType root_coord, const std::array<double, 
     default:
       throw std::invalid_argument(Tagged(kScope, "Input parameter [root_coord] is invalid"));
   }
-  uvo_impl::RequireFiniteAsFloat(frame_pose, kScope, "frame_pose");
-  Send(*pimpl_, kScope, command::kSetForceControlFrame, {}, Floats(frame_pose), {frame});
+  Send(*pimpl_, kScope, command::kSetForceControlFrame, {}, uvo_impl::WireFloatList(frame_pose, kScope, "frame_pose"),
+       {frame});
 }
 
 void Robot::SetPassiveForceControl(bool enable) {

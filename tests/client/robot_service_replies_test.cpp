@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -240,23 +241,20 @@ TEST(DecodeFirstText, RefusesAnEmptyList) {
   EXPECT_EQ(text, "v1.9.4");
 }
 
-TEST(ToolData, CarriesEveryParameterAsFloatAndBack) {
-  uvo::ToolParams params;
-  params.mass = 1.25;
-  params.center_of_mass = {0.5, -0.25, 2.0};
-  params.inertia = {1, 2, 3, 4, 5, 6};
-  params.tcp_location = {0.1, 0.2, 0.3, 1, 0, 0, 0};
-  const auto tool = ToToolData("gripper", params);
-  EXPECT_EQ(tool.name(), "gripper");
-  EXPECT_EQ(tool.mass(), 1.25F);
-  EXPECT_EQ(tool.tcp_pose()[2], 0.3F);
+TEST(ToolData, WidensEveryParameterBack) {
+  uvo_msgs::msg::ToolData tool;
+  tool.name("gripper");
+  tool.mass(1.25F);
+  tool.center_of_mass({0.5F, -0.25F, 2.0F});
+  tool.inertia({1, 2, 3, 4, 5, 6});
+  tool.tcp_pose({0.1F, 0.2F, 0.3F, 1, 0, 0, 0});
 
   uvo::ToolParams payload;
   payload.tcp_location = {9, 9, 9, 9, 9, 9, 9};
   ReadPayload(tool, payload);
   EXPECT_EQ(payload.mass, 1.25);
-  EXPECT_EQ(payload.center_of_mass, params.center_of_mass);
-  EXPECT_EQ(payload.inertia, params.inertia);
+  EXPECT_EQ(payload.center_of_mass, (std::array<double, 3>{0.5, -0.25, 2.0}));
+  EXPECT_EQ(payload.inertia, (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(payload.tcp_location[0], 9.0) << "the payload leaves the TCP location alone";
 
   uvo::ToolParams read;

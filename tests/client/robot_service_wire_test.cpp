@@ -113,13 +113,20 @@ TEST_F(RobotServiceOverWire, SpoiledRepliesEndTheCallAfterOneRequest) {
       });
 }
 
+// A tool record with only its name set, as the removal and the switch send.
+uvo_msgs::msg::ToolData NamedTool(const std::string& name) {
+  uvo_msgs::msg::ToolData tool;
+  tool.name(name);
+  return tool;
+}
+
 TEST_F(RobotServiceOverWire, ToolsAreAddedReadSwitchedAndRemoved) {
-  uvo::ToolParams params;
-  params.mass = 1.5;
-  params.center_of_mass = {0.0, 0.0, 0.05};
-  params.inertia = {0.01, 0.01, 0.02, 0, 0, 0};
-  params.tcp_location = {0, 0, 0.12, 1, 0, 0, 0};
-  ASSERT_EQ(rpc().SendToolRequest(robot_command::kAddTool, "Probe", params), kOk);
+  uvo_msgs::msg::ToolData probe = NamedTool("Probe");
+  probe.mass(1.5F);
+  probe.center_of_mass({0.0F, 0.0F, 0.05F});
+  probe.inertia({0.01F, 0.01F, 0.02F, 0, 0, 0});
+  probe.tcp_pose({0, 0, 0.12F, 1, 0, 0, 0});
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kAddTool, probe), kOk);
   const auto added = LastRequest(robot_command::kAddTool);
   EXPECT_EQ(added.tool.name, "Probe");
   EXPECT_EQ(added.tool.mass, 1.5F);
@@ -137,9 +144,9 @@ TEST_F(RobotServiceOverWire, ToolsAreAddedReadSwitchedAndRemoved) {
   EXPECT_EQ(read.tcp_location[2], static_cast<double>(0.12F));
   EXPECT_EQ(read.mass, 1.5);
 
-  params.mass = 2.0;
-  ASSERT_EQ(rpc().SendToolRequest(robot_command::kUpdateTool, "Probe", params), kOk);
-  ASSERT_EQ(rpc().SendToolRequest(robot_command::kSwitchTool, "Probe", {}), kOk);
+  probe.mass(2.0F);
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kUpdateTool, probe), kOk);
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kSwitchTool, NamedTool("Probe")), kOk);
   const std::size_t active_requests = Requests(robot_command::kActiveToolParams);
   const std::size_t named_requests = Requests(robot_command::kToolParams);
   ASSERT_EQ(rpc().RequestToolParams("", name, read), kOk);
@@ -156,8 +163,8 @@ TEST_F(RobotServiceOverWire, ToolsAreAddedReadSwitchedAndRemoved) {
   EXPECT_EQ(payload.mass, static_cast<double>(sim::PayloadCalibrationResult().mass));
   EXPECT_EQ(payload.tcp_location[0], 7.0);
 
-  ASSERT_EQ(rpc().SendToolRequest(robot_command::kSwitchTool, "Flange", {}), kOk);
-  ASSERT_EQ(rpc().SendToolRequest(robot_command::kRemoveTool, "Probe", {}), kOk);
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kSwitchTool, NamedTool("Flange")), kOk);
+  ASSERT_EQ(rpc().SendToolRequest(robot_command::kRemoveTool, NamedTool("Probe")), kOk);
   ASSERT_EQ(rpc().RequestStringList(robot_command::kToolList, tools), kOk);
   EXPECT_EQ(std::find(tools.begin(), tools.end(), "Probe"), tools.end());
 }
@@ -185,9 +192,9 @@ TEST_F(RobotServiceOverWire, WorkCoordinatesPtpSettingsAndReachability) {
   EXPECT_EQ(read.time_zone, "UTC+1");
   EXPECT_FALSE(read.flag_b);
 
-  const std::vector<double> seed(7, 0.1);
+  const std::vector<float> seed(7, 0.1F);
   std::pair<bool, std::vector<double>> reach{false, {}};
-  ASSERT_EQ(rpc().RequestReachable({0.4, 0, 0.4, 1, 0, 0, 0}, seed, true, reach), kOk);
+  ASSERT_EQ(rpc().RequestReachable({0.4F, 0, 0.4F, 1, 0, 0, 0}, seed, true, reach), kOk);
   EXPECT_EQ(reach.second.size(), 7U);
   const auto sent = LastRequest(robot_command::kReachable);
   EXPECT_EQ(sent.ints, std::vector<std::int32_t>{1});

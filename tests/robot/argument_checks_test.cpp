@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-#include <limits>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace zantic::uvo_impl {
 namespace {
@@ -38,47 +34,6 @@ TEST(RequireNoZeroByteTest, ATextWithAZeroByteAnywhereIsRefusedWithItsParameters
       ADD_FAILURE() << "accepted a text of " << c.text.size() << " bytes";
     } catch (const std::invalid_argument& e) {
       EXPECT_STREQ(e.what(), "[zantic::uvo::Robot::ExecutePlan] Input parameter [plan_name] contains a zero byte");
-    }
-  }
-}
-
-TEST(RequireFiniteAsFloatTest, AValueBeyondTheFloatRangeNaNOrAnInfinityIsRefused) {
-  constexpr double kFloatMax = std::numeric_limits<float>::max();
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  const struct {
-    double value;
-    bool refused;
-  } cases[] = {
-      {0.0, false},
-      {-0.0, false},
-      {1e-300, false},
-      {kFloatMax, false},
-      {-kFloatMax, false},
-      {std::nextafter(kFloatMax, kInf), true},
-      {-1e39, true},
-      {1e300, true},
-      {kInf, true},
-      {-kInf, true},
-      {std::numeric_limits<double>::quiet_NaN(), true},
-  };
-  for (const auto& c : cases) {
-    const std::vector<double> values{1.0, c.value, 2.0};
-    if (!c.refused) {
-      EXPECT_NO_THROW(RequireFiniteAsFloat(values, "Robot::SetJointImpedance", "K_q")) << c.value;
-      EXPECT_NO_THROW(RequireFiniteAsFloat(c.value, "Robot::SetJointImpedance", "K_q")) << c.value;
-      continue;
-    }
-    for (const auto& call :
-         {std::function<void()>([&] { RequireFiniteAsFloat(values, "Robot::SetJointImpedance", "K_q"); }),
-          std::function<void()>([&] { RequireFiniteAsFloat(c.value, "Robot::SetJointImpedance", "K_q"); })}) {
-      try {
-        call();
-        ADD_FAILURE() << "accepted " << c.value;
-      } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(),
-                     "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid "
-                     "range");
-      }
     }
   }
 }

@@ -3,13 +3,16 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "ends_within.hpp"
@@ -366,16 +369,45 @@ TEST_F(AutoRecovery, BringsJointsBackInsideTheirLimitsAndWaitsForRest) {
   EXPECT_GE(rest[1], info.q_min[1]);
 }
 
+// States that give no target the robot can be sent: refused before the mode
+// request, nothing sent.
 TEST_F(AutoRecovery, RefusesStatesWithoutAPositionForEveryJoint) {
-  EnterRecovery(0.3, 0.0);
-  sim_->WithState([](sim::SimState& state) { state.reported_joints = 5; });
-  ASSERT_TRUE(WaitUntil([] { return robot_->states().q.size() == 5; }));
-  const std::size_t requests = sim_->log().Snapshot().total_requests;
-  const std::uint64_t commands = MotionCommandsReceived();
-  EXPECT_EQ(MessageOf<std::runtime_error>([] { robot_->RunAutoRecovery(); }),
-            "[zantic::uvo::Robot::RunAutoRecovery] Joint positions or limits do not cover every joint of the robot");
-  EXPECT_EQ(sim_->log().Snapshot().total_requests, requests);
-  EXPECT_EQ(MotionCommandsReceived(), commands);
+  const struct {
+    const char* what;
+    std::function<void(sim::SimState&)> spoil;
+    std::function<bool()> seen;
+    const std::type_info& error;
+    std::string message;
+  } rows[] = {
+      {"5 joints reported", [](sim::SimState& state) { state.reported_joints = 5; },
+       [] { return robot_->states().q.size() == 5; }, typeid(std::runtime_error),
+       "[zantic::uvo::Robot::RunAutoRecovery] Joint positions or limits do not cover every joint of the robot"},
+      {"a position that is not a number",
+       [](sim::SimState& state) {
+         std::vector<double> q = state.joints.positions();
+         q[3] = std::numeric_limits<double>::quiet_NaN();
+         state.joints.Place(q);
+       },
+       [] { return std::isnan(robot_->states().q.at(3)); }, typeid(std::invalid_argument),
+       "[zantic::uvo::Robot::RunAutoRecovery] Input parameter [q] contains value outside the valid range"},
+  };
+  for (const auto& row : rows) {
+    EnterRecovery(0.3, 0.0);
+    sim_->WithState(row.spoil);
+    ASSERT_TRUE(WaitUntil(row.seen)) << row.what;
+    const std::size_t requests = sim_->log().Snapshot().total_requests;
+    const std::uint64_t commands = MotionCommandsReceived();
+    try {
+      robot_->RunAutoRecovery();
+      ADD_FAILURE() << row.what << ": accepted";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(typeid(error), row.error) << row.what;
+      EXPECT_EQ(std::string(error.what()), row.message);
+    }
+    EXPECT_EQ(sim_->log().Snapshot().total_requests, requests) << row.what;
+    EXPECT_EQ(MotionCommandsReceived(), commands) << row.what;
+    sim_->WithState([](sim::SimState& state) { state.reported_joints.reset(); });
+  }
 }
 
 TEST_F(AutoRecovery, AJointLeftOutsideItsLimitsIsAnError) {

@@ -14,6 +14,7 @@
 #include "base/logger.hpp"
 #include "late_commands.hpp"
 #include "message_of.hpp"
+#include "motion_arguments.hpp"
 #include "sim_robot_suite.hpp"
 
 namespace zantic::uvo {
@@ -25,13 +26,15 @@ using MotionCommands = uvo_msgs::msg::MotionCommands;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const std::vector<double> kPositions{0.1, -0.2, 0.3, -0.4, 0.5, -0.6, 0.7};
+using test::kLimits;
+using test::kPose;
+using test::kPositions;
+using test::kTwist;
+using test::kWrench;
+using test::Waypoint;
+
 const std::vector<double> kVelocities{0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07};
 const std::vector<double> kAccelerations{-1, -2, -3, -4, -5, -6, -7};
-const std::vector<double> kLimits(7, 0.5);
-const std::array<double, 7> kPose{0.4, 0.1, 0.3, 0.0, 1.0, 0.0, 0.0};
-const std::array<double, 6> kWrench{1, 2, 3, 0.1, 0.2, 0.3};
-const std::array<double, 6> kTwist{0.01, 0.02, 0.03, 0.1, 0.2, 0.3};
 const std::array<double, 6> kAcceleration{-1, -2, -3, -4, -5, -6};
 
 std::vector<float> Floats(const std::vector<double>& values) { return {values.begin(), values.end()}; }
@@ -43,19 +46,6 @@ std::array<float, N> Floats(const std::array<double, N>& values) {
 }
 const std::vector<float> kZeros(7, 0.0F);
 
-NrtCartesianCmd Waypoint(double x, double duration) {
-  NrtCartesianCmd waypoint;
-  waypoint.pose = {x, 0.0, 0.3, 1.0, 0.0, 0.0, 0.0};
-  waypoint.wrench = kWrench;
-  waypoint.velocity = kTwist;
-  waypoint.max_linear_vel = 0.1;
-  waypoint.max_angular_vel = 0.2;
-  waypoint.max_linear_acc = 0.3;
-  waypoint.max_angular_acc = 0.4;
-  waypoint.duration = duration;
-  return waypoint;
-}
-
 void ExpectJointListsZeroExcept(const uvo_msgs::msg::JointCmd& joint,
                                 const std::vector<const std::vector<float>*>& kept) {
   for (const auto* list : {&joint.torques(), &joint.positions(), &joint.velocities(), &joint.accelerations(),
@@ -66,19 +56,7 @@ void ExpectJointListsZeroExcept(const uvo_msgs::msg::JointCmd& joint,
   }
 }
 
-class MotionCommandsTest : public test::SimRobotSuite {
- protected:
-  // Puts the robot in `mode`, makes `call` and returns the command that
-  // arrived.
-  static MotionCommands Sent(std::int16_t mode, const std::function<void()>& call) {
-    EnterMode(mode);
-    const std::uint64_t before = MotionCommandsReceived();
-    call();
-    const auto command = AwaitCommandAfter(before);
-    EXPECT_TRUE(command.has_value());
-    return command.value_or(MotionCommands{});
-  }
-};
+class MotionCommandsTest : public test::SimRobotSuite {};
 
 TEST_F(MotionCommandsTest, JointStreamsCarryTheirModeAndConvertedValues) {
   const MotionCommands torque =
@@ -221,6 +199,9 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
        stream_torque + "Robot is not in an applicable control mode"},
       {2, [one_huge] { robot_->StreamJointTorque(one_huge, false, false, 0.0); }, invalid,
        stream_torque + "Input parameter [torques] contains value outside the valid range"},
+      // The torques are checked before the scale.
+      {2, [one_huge] { robot_->StreamJointTorque(one_huge, false, false, 100.5); }, invalid,
+       stream_torque + "Input parameter [torques] contains value outside the valid range"},
       {5, [one_huge] { robot_->StreamJointPosition(kPositions, kVelocities, one_huge); }, invalid,
        "[zantic::uvo::Robot::StreamJointPosition] Input parameter [accelerations] contains value outside the valid "
        "range"},
@@ -241,6 +222,18 @@ TEST_F(MotionCommandsTest, RejectedCallsSendNothing) {
          robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, 1.0)}, {kPositions, one_huge});
        },
        invalid, multi + "Input parameter [joint_pos] contains value outside the valid range"},
+      // Waypoint by waypoint, each whole before the next; the joint
+      // positions after every waypoint.
+      {11,
+       [endless, no_speed] {
+         robot_->SendMultiCartesianMotionForce({endless, no_speed}, {kPositions, kPositions});
+       },
+       invalid, multi + "Input parameter [cart_cmds] contains value outside the valid range"},
+      {11,
+       [one_huge] {
+         robot_->SendMultiCartesianMotionForce({Waypoint(0.4, 1.0), Waypoint(0.5, -0.1)}, {one_huge, kPositions});
+       },
+       invalid, multi + "Input parameter [duration] cannot be negative"},
       {3, [] { robot_->StreamJointPosition(kPositions, {}, kAccelerations); }, invalid,
        "[zantic::uvo::Robot::StreamJointPosition] Size of input vector [velocities] does not match robot DoF"},
       {9, [] { robot_->StreamJointPosition(kPositions, kVelocities, kAccelerations); }, typeid(std::logic_error),

@@ -1,11 +1,18 @@
 // The pure rules behind the motion commands: what counts as greater than 0,
-// the conversion to 32-bit reals and the targets of the automatic recovery.
+// the conversion to the 32-bit reals of the wire and the targets of the
+// automatic recovery.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
+#include "message_of.hpp"
 #include "robot/command_conversion.hpp"
 #include "robot/recovery_targets.hpp"
 
@@ -53,14 +60,78 @@ TEST(MotionRules, WireValuesKeepTheirSignAfterConversion) {
   EXPECT_FALSE(FitsInt32(std::numeric_limits<std::uint64_t>::max()));
 }
 
-TEST(MotionRules, ConversionReusesTheStorageOfTheTarget) {
+// Every entry point of the conversion to the wire's 32-bit reals refuses
+// what a float cannot carry, naming the argument, and converts the rest.
+TEST(WireFloatConversion, AValueBeyondTheFloatRangeNaNOrAnInfinityIsRefusedByEveryEntryPoint) {
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr std::string_view kScope = "Robot::SetJointImpedance";
+  constexpr std::string_view kName = "K_q";
+  const struct {
+    double value;
+    bool refused;
+  } cases[] = {
+      {0.0, false},
+      {-0.0, false},
+      {1e-300, false},
+      {kFloatMax, false},
+      {-kFloatMax, false},
+      {std::nextafter(kFloatMax, kInf), true},
+      {3.5e38, true},
+      {-1e39, true},
+      {1e39, true},
+      {1e300, true},
+      {kInf, true},
+      {-kInf, true},
+      {kNaN, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<double> values{1.0, c.value, 2.0};
+    const std::array<double, 3> array{1.0, c.value, 2.0};
+    const std::vector<float> expected{1.0F, static_cast<float>(c.value), 2.0F};
+    std::vector<float> assigned;
+    std::array<float, 3> assigned_array{};
+    std::vector<float> appended{7.0F};
+    std::vector<float> listed;
+    const std::function<void()> entry_points[] = {
+        [&] { EXPECT_EQ(ToWireFloat(c.value, kScope, kName), expected[1]); },
+        [&] { AssignWireFloats(assigned, values, kScope, kName); },
+        [&] { AssignWireFloats(assigned_array, array, kScope, kName); },
+        [&] { AppendWireFloats(appended, values, kScope, kName); },
+        [&] { listed = WireFloatList(values, kScope, kName); },
+    };
+    for (const auto& call : entry_points) {
+      if (!c.refused) {
+        call();
+        continue;
+      }
+      try {
+        call();
+        ADD_FAILURE() << "accepted " << c.value;
+      } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(),
+                     "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid "
+                     "range");
+      }
+    }
+    EXPECT_EQ(FiniteAsFloat(c.value), !c.refused) << c.value;
+    if (!c.refused) {
+      EXPECT_EQ(assigned, expected) << c.value;
+      EXPECT_EQ(std::vector<float>(assigned_array.begin(), assigned_array.end()), expected) << c.value;
+      EXPECT_EQ(appended, (std::vector<float>{7.0F, 1.0F, expected[1], 2.0F})) << c.value;
+      EXPECT_EQ(listed, expected) << c.value;
+    }
+  }
+}
+
+TEST(WireFloatConversion, AssigningReusesTheStorageOfTheTarget) {
   std::vector<float> out(3, 9.0F);
   out.reserve(8);
   const float* storage = out.data();
-  AssignFloats(out, {0.1, -2.5, 1e40, 4.0, 5.0});
-  EXPECT_EQ(out, (std::vector<float>{0.1F, -2.5F, std::numeric_limits<float>::infinity(), 4.0F, 5.0F}));
+  AssignWireFloats(out, std::vector<double>{0.1, -2.5, 3e38, 4.0, 5.0}, "Robot::StreamJointPosition", "positions");
+  EXPECT_EQ(out, (std::vector<float>{0.1F, -2.5F, 3e38F, 4.0F, 5.0F}));
   EXPECT_EQ(out.data(), storage);
-  AssignFloats(out, {});
+  AssignWireFloats(out, {}, "Robot::StreamJointPosition", "positions");
   EXPECT_TRUE(out.empty());
 }
 
@@ -79,6 +150,12 @@ TEST(MotionRules, RecoveryBringsEachJointBackInsideItsLimits) {
   EXPECT_EQ(cmd.max_vel(), std::vector<float>(4, 0.18F));
   EXPECT_EQ(cmd.max_acc(), std::vector<float>(4, 0.5F));
   EXPECT_TRUE(cmd.torques().empty());
+
+  // What a faulty robot may report: an infinite position still has a target
+  // inside the limits; a NaN one has none that the wire can carry.
+  EXPECT_EQ(RecoveryCommand({std::numeric_limits<double>::infinity(), 0, 0, 0}, info).positions()[0], 0.82F);
+  EXPECT_EQ(test::MessageOf<std::invalid_argument>([&] { RecoveryCommand({kNaN, 0, 0, 0}, info); }),
+            "[zantic::uvo::Robot::RunAutoRecovery] Input parameter [q] contains value outside the valid range");
 }
 
 TEST(MotionRules, RecoveryEndsWithEveryJointInsideItsLimits) {

@@ -324,59 +324,106 @@ TEST_F(MedicalRobotSettings, ClearFaultWaitsForADelayedClearing) {
   EXPECT_FALSE(robot_->fault());
 }
 
-// A model whose nominal joint stiffness covers only the 7 joints of the arm,
-// with 2 external axes: 9 joints in all, the external axes first.
-class ShortStiffnessTableSettings : public test::SimRobotSuite {
+// Robots with 2 external axes, of every family that has them: the external
+// axes come first in every joint list. Models 1 to 9 give each external axis
+// a nominal stiffness of +infinity; the table of model 10 covers only the 7
+// joints of the arm.
+class ExternalAxesSettings : public test::SimRobotSuite {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { StartFamily("Varno4-SIM0004", 7); }
+
+  // Makes the robot of the suite one of `serial_number` with 2 external axes
+  // and `arm_joints` joints of its own, unless it is that robot already.
+  static void StartFamily(const std::string& serial_number, std::int32_t arm_joints) {
+    if (sim_ && sim_->options().serial_number == serial_number) {
+      return;
+    }
+    robot_.reset();
     sim::SimOptions options;
-    options.serial_number = "BrisoraL-SIM0004";
+    options.serial_number = serial_number;
     options.external_axes = 2;
+    options.arm_joints = arm_joints;
     StartRobot(options);
   }
 };
 
-TEST_F(ShortStiffnessTableSettings, TheTableBoundsTheArmsJointsAndTheExternalAxesTakeAnyNonNegativeStiffness) {
-  ASSERT_EQ(robot_->info().DoF, 9U);
-  ASSERT_EQ(robot_->info().K_q_nom, (std::vector<double>{6000, 6000, 4200, 4200, 1500, 1500, 1500}));
-  const std::vector<double> nominal{0, 0, 6000, 6000, 4200, 4200, 1500, 1500, 1500};
-  const std::vector<double> damping(9, 0.5);
+TEST_F(ExternalAxesSettings, AnExternalAxisTakesAnyStiffnessAFloatCarriesOnEveryFamilyAndAnArmJointItsNominal) {
+  const std::vector<double> varno4{6000, 6000, 4200, 4200, 1500, 1500, 1500};
   const struct {
-    const char* name;
-    std::size_t joint;
-    double stiffness;
-    bool accepted;
-  } rows[] = {
-      {"external axis at 1e6", 0, 1e6, true},
-      {"second external axis at 1e6", 1, 1e6, true},
-      {"external axis at the float maximum", 0, std::numeric_limits<float>::max(), true},
-      {"external axis at 1e300, infinite as a float", 0, 1e300, false},
-      {"external axis infinite", 1, kInf, false},
-      {"external axis negative", 0, -1, false},
-      {"external axis NaN", 1, kNaN, false},
-      {"first arm joint at its nominal", 2, 6000, true},
-      {"first arm joint at its nominal + 1", 2, 6001, false},
-      {"wrist at its nominal", 8, 1500, true},
-      {"wrist at its nominal + 1", 8, 1501, false},
-      {"wrist at 1e6", 8, 1e6, false},
+    std::string serial_number;
+    std::vector<double> arm_nominal;
+    // Whether K_q_nom holds a +infinity entry for each external axis.
+    bool unbounded_axes_listed;
+  } families[] = {
+      {"Varno4-SIM0004", varno4, true},
+      {"Varno10-SIM0004", {12000, 12000, 10000, 10000, 5000, 5000, 5000}, true},
+      {"Dawnreach-SIM0004", {6000, 6000, 6000}, true},
+      {"BrisoraL-SIM0004", varno4, false},
   };
-  EnterMode(sim::modes::kRtJointImpedance);
-  for (const auto& row : rows) {
-    std::vector<double> stiffness = nominal;
-    stiffness[row.joint] = row.stiffness;
-    const std::size_t before = Requests(71).size();
-    if (row.accepted) {
-      robot_->SetJointImpedance(stiffness, damping);
-      ASSERT_EQ(Requests(71).size(), before + 1) << row.name;
-      std::vector<float> floats(stiffness.begin(), stiffness.end());
-      floats.insert(floats.end(), damping.begin(), damping.end());
-      EXPECT_EQ(LastRequest(71).floats, floats) << row.name;
-    } else {
-      EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->SetJointImpedance(stiffness, damping); }),
-                "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid range")
-          << row.name;
-      EXPECT_EQ(Requests(71).size(), before) << row.name;
+  for (const auto& family : families) {
+    SCOPED_TRACE(family.serial_number);
+    const auto arm_joints = static_cast<std::int32_t>(family.arm_nominal.size());
+    const std::size_t dof = family.arm_nominal.size() + 2;
+    StartFamily(family.serial_number, arm_joints);
+    ASSERT_EQ(robot_->info().DoF, dof);
+    std::vector<double> nominal{0, 0};
+    nominal.insert(nominal.end(), family.arm_nominal.begin(), family.arm_nominal.end());
+    std::vector<double> K_q_nom = family.arm_nominal;
+    if (family.unbounded_axes_listed) {
+      K_q_nom.insert(K_q_nom.begin(), 2, kInf);
     }
+    ASSERT_EQ(robot_->info().K_q_nom, K_q_nom);
+    const std::size_t first_arm_joint = 2;
+    const std::size_t last_joint = dof - 1;
+    const struct {
+      const char* name;
+      std::size_t joint;
+      double stiffness;
+      bool accepted;
+    } rows[] = {
+        {"external axis at 1e6", 0, 1e6, true},
+        {"second external axis at 1e6", 1, 1e6, true},
+        {"external axis at the float maximum", 0, std::numeric_limits<float>::max(), true},
+        {"external axis at 3.5e38, beyond the float maximum", 0, 3.5e38, false},
+        {"second external axis at 3.5e38", 1, 3.5e38, false},
+        {"external axis at 1e300, infinite as a float", 0, 1e300, false},
+        {"external axis infinite", 1, kInf, false},
+        {"external axis negative", 0, -1, false},
+        {"external axis NaN", 1, kNaN, false},
+        {"first arm joint at its nominal", first_arm_joint, nominal[first_arm_joint], true},
+        {"first arm joint at its nominal + 1", first_arm_joint, nominal[first_arm_joint] + 1, false},
+        {"last joint at its nominal", last_joint, nominal[last_joint], true},
+        {"last joint at its nominal + 1", last_joint, nominal[last_joint] + 1, false},
+        {"last joint at 1e6", last_joint, 1e6, false},
+    };
+    const std::vector<double> damping(dof, 0.5);
+    EnterMode(sim::modes::kRtJointImpedance);
+    for (const auto& row : rows) {
+      std::vector<double> stiffness = nominal;
+      stiffness[row.joint] = row.stiffness;
+      const std::size_t before = Requests(71).size();
+      if (row.accepted) {
+        robot_->SetJointImpedance(stiffness, damping);
+        ASSERT_EQ(Requests(71).size(), before + 1) << row.name;
+        std::vector<float> floats(stiffness.begin(), stiffness.end());
+        floats.insert(floats.end(), damping.begin(), damping.end());
+        EXPECT_EQ(LastRequest(71).floats, floats) << row.name;
+      } else {
+        EXPECT_EQ(
+            MessageOf<std::invalid_argument>([&] { robot_->SetJointImpedance(stiffness, damping); }),
+            "[zantic::uvo::Robot::SetJointImpedance] Input parameter [K_q] contains value outside the valid range")
+            << row.name;
+        EXPECT_EQ(Requests(71).size(), before) << row.name;
+      }
+    }
+    // Every joint's ranges come before what a 32-bit real carries: a damping
+    // ratio outside its range is named before an external axis's 1e300.
+    std::vector<double> stiffness = nominal;
+    stiffness[0] = 1e300;
+    std::vector<double> low_damping = damping;
+    low_damping[last_joint] = 0.2;
+    EXPECT_EQ(MessageOf<std::invalid_argument>([&] { robot_->SetJointImpedance(stiffness, low_damping); }),
+              "[zantic::uvo::Robot::SetJointImpedance] Input parameter [Z_q] contains value outside the valid range");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,18 @@ class SimRobotSuite : public testing::Test {
         },
         std::chrono::seconds(10));
     return newest;
+  }
+
+  /// Puts the simulated robot into control mode number `mode`, makes `call`
+  /// and returns the motion command that arrived after it (a failure of the
+  /// test and an empty command when none did).
+  static uvo_msgs::msg::MotionCommands Sent(std::int32_t mode, const std::function<void()>& call) {
+    EnterMode(mode);
+    const std::uint64_t before = MotionCommandsReceived();
+    call();
+    const auto command = AwaitCommandAfter(before);
+    EXPECT_TRUE(command.has_value());
+    return command.value_or(uvo_msgs::msg::MotionCommands{});
   }
 
   static inline std::unique_ptr<sim::SimulatedRobot> sim_;

@@ -305,6 +305,10 @@ class ZANTIC_UVO_API Robot {
   ///         also when the robot's stream data stopped arriving), or a joint
   ///         is still outside its limits at rest ("Joints are still outside
   ///         their limits after automatic recovery").
+  /// @throws std::invalid_argument  The robot reported a joint position that
+  ///         is not a number, which gives no target a 32-bit real carries
+  ///         ("Input parameter [q] contains value outside the valid range");
+  ///         thrown before the mode request, nothing is sent.
   void RunAutoRecovery();
   ///@}
 
