@@ -11,10 +11,10 @@ struct Skipped {
   std::string_view start;
   std::string_view end;
 };
-constexpr Skipped kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}, {"</", ">"}};
+constexpr Skipped kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
 
 // Where the text after the markup that starts at `at` continues, or npos
-// when `at` starts a start tag.
+// when `at` starts a tag.
 std::size_t PastSkipped(std::string_view text, std::size_t at) {
   for (const Skipped& skipped : kSkipped) {
     if (text.substr(at).starts_with(skipped.start)) {
@@ -25,9 +25,9 @@ std::size_t PastSkipped(std::string_view text, std::size_t at) {
   return std::string_view::npos;
 }
 
-// Counts the attributes of the start tag that begins at `at` into `count`;
-// returns where the text after the tag continues.
-std::size_t PastStartTag(std::string_view text, std::size_t at, std::size_t& count) {
+// Counts the attributes of the tag that begins at `at` into `count`; returns
+// where the text after the tag continues.
+std::size_t PastTag(std::string_view text, std::size_t at, std::size_t& count) {
   count = 0;
   for (std::size_t i = at + 1; i < text.size(); ++i) {
     const char c = text[i];
@@ -56,7 +56,7 @@ std::size_t MostAttributesOfOneElement(std::string_view text) {
     std::size_t next = PastSkipped(text, at);
     if (next == std::string_view::npos) {
       std::size_t count = 0;
-      next = PastStartTag(text, at, count);
+      next = PastTag(text, at, count);
       most = std::max(most, count);
     }
     at = text.find('<', next);

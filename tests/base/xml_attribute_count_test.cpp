@@ -9,7 +9,7 @@
 namespace zantic::base {
 namespace {
 
-TEST(XmlAttributeCount, CountsTheAttributesOfTheLargestStartTag) {
+TEST(XmlAttributeCount, CountsTheAttributesOfTheLargestTag) {
   struct Case {
     const char* name;
     std::string text;
@@ -21,10 +21,12 @@ TEST(XmlAttributeCount, CountsTheAttributesOfTheLargestStartTag) {
       {"the inertia's six", "<inertia ixx='1' ixy='0' ixz='0' iyy='1' iyz='0' izz='1'/>", 6},
       {"blanks around '='", "<a b = '1'\n c\t=\"2\"/>", 2},
       {"'=' and '>' inside quoted values", "<a b='x=y>z' c=\"p='q'>\" d='2'/>", 3},
-      {"declaration, comment, CDATA, doctype and end tag skipped",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r><!-- <a b= c= d=> --><r><![CDATA[<a b= c= d=>]]>"
-       "</r x= y= z=>",
-       0},
+      {"declaration, comment, CDATA and doctype skipped",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r><!-- <a b= c= d=> --><r><![CDATA[<a b= c= d=>]]></r>", 0},
+      // The XML reader reads attributes on an end tag as on a start tag.
+      {"an end tag's attributes", "<r a='1'></r x= y= z=>", 3},
+      {"an end tag after white space", "<r a='1'>< /r x='>' y='2'>", 2},
+      {"20,000 attributes on an end tag", "<robot><link></link" + test::XmlAttributes(20000) + "></robot>", 20000},
       {"text between elements", "<a b='1'>x = y = z</a><c d='1' e='2'/>", 2},
       {"unterminated quote", "<a b='1' c='never closed d= e= f=", 2},
       {"unterminated tag", "<a b= c= d=", 3},

@@ -36,6 +36,10 @@ std::string elementWithAttributes(int count) {
   return "<extra" + test::XmlAttributes(static_cast<std::size_t>(count)) + "/>";
 }
 
+std::string endTagWithAttributes(int count) {
+  return "<extra></extra" + test::XmlAttributes(static_cast<std::size_t>(count)) + ">";
+}
+
 namespace {
 
 // The arm's description with its first `from` replaced by `to`.
@@ -78,7 +82,9 @@ std::vector<RefusedDescription> refusedArmDescriptions() {
        arm7UrdfAnd(framesOnFlange(38) + "<joint name='x' type='fixed'><parent link='nowhere'/>"
                                         "<child link='frame0'/></joint>"),
        "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
-      {"an element of 100,000 attributes", arm7UrdfAnd(elementWithAttributes(100000)),
+      {"an element of 20,000 attributes", arm7UrdfAnd(elementWithAttributes(20000)),
+       "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
+      {"an end tag of 20,000 attributes", arm7UrdfAnd(endTagWithAttributes(20000)),
        "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
       {"an origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
        out_of_range + "joint1 origin]"},
