@@ -167,6 +167,14 @@ std::string ManyEntityReferences() {
   return Filled("<robot name='", "&amp;&#x3C;", "'>" + arm.substr(named.size()) + "</robot>");
 }
 
+// Numeric character references without their ';', each of which the XML
+// reader would follow to the value's end.
+std::string UnterminatedCharacterReferences() {
+  const std::string arm = ChainWithFrames(7, 0);
+  const std::string named = "<robot name='arm'>";
+  return Filled("<robot name='", "&#", "'>" + arm.substr(named.size()) + "</robot>");
+}
+
 std::string ManyComments() { return Filled(ChainWithFrames(7, 0), "<!--c-->", "</robot>"); }
 
 std::string ManyCdataSections() { return Filled(ChainWithFrames(7, 0), "<![CDATA[c]]>", "</robot>"); }
@@ -185,6 +193,8 @@ BENCHMARK_CAPTURE(BM_AdversarialShape, deep_nesting, &DeepNesting)->Unit(benchma
 BENCHMARK_CAPTURE(BM_AdversarialShape, many_small_elements, &ManySmallElements)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AdversarialShape, long_attribute_values, &LongAttributeValues)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AdversarialShape, many_entity_references, &ManyEntityReferences)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AdversarialShape, unterminated_character_references, &UnterminatedCharacterReferences)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AdversarialShape, many_comments, &ManyComments)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AdversarialShape, many_cdata_sections, &ManyCdataSections)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AdversarialShape, many_processing_instructions, &ManyProcessingInstructions)

@@ -17,6 +17,14 @@ namespace zantic::base {
 // the better part of a minute, 64 take microseconds.
 inline constexpr std::size_t kMaxAttributesPerElement = 64;
 
+// Most bytes of one numeric character reference of a robot description, from
+// its "&#" to its ';'. The longest a character needs is 12 ("&#x0010FFFF;").
+// The XML reader looks for the ';' of each "&#" from where it starts, so
+// references without a ';' near them cost time in the square of their
+// number: a value of 500,000 "&#" takes seconds to read, with the bound it
+// takes milliseconds.
+inline constexpr std::size_t kMaxCharacterReferenceBytes = 32;
+
 // Most links that the description of a robot of `dof` joints may list: two
 // per joint (the joint's own link and a fixed frame beside it) and 32 more
 // fixed frames (base, flange, sensors, tool frames). A robot of at most 15

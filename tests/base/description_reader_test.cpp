@@ -18,6 +18,17 @@ const DescriptionRefusals kRefusals{.tag = "[zantic::uvo::Reader] ",
 
 const std::string kTooMany =
     "[zantic::uvo::Reader] The URDF obtained from server has an element with more than [64] attributes";
+const std::string kLongReference =
+    "[zantic::uvo::Reader] The URDF obtained from server has a character reference of more than [32] bytes";
+
+// `text` `count` times over.
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int time = 0; time < count; ++time) {
+    repeated += text;
+  }
+  return repeated;
+}
 
 // An element "robot" holding elements nested as deep as `bytes` bytes allow.
 std::string Nested(std::size_t bytes) {
@@ -48,6 +59,12 @@ TEST(DescriptionReader, BoundsParsesAndFindsTheRobotOrRefusesWithTheReadersTexts
        DescriptionFault::kTooManyAttributes, kTooMany},
       {"20,000 attributes on an end tag", "<robot name='arm'><link></link" + test::XmlAttributes(20000) + "></robot>",
        DescriptionFault::kTooManyAttributes, kTooMany},
+      {"a character reference of 32 bytes", "<robot name='arm' alias='&#" + std::string(27, '0') + "65;'/>",
+       DescriptionFault::kNone, ""},
+      {"a character reference of 33 bytes", "<robot name='arm' alias='&#" + std::string(28, '0') + "65;'/>",
+       DescriptionFault::kLongCharacterReference, kLongReference},
+      {"150,000 \"&#\" without ';'", "<robot name='" + Repeated("&#", 150000) + "'/>",
+       DescriptionFault::kLongCharacterReference, kLongReference},
       {"an empty text", "", DescriptionFault::kNotXml, kRefusals.not_xml},
       {"an open element", "<robot name='arm'><link>", DescriptionFault::kNotXml, kRefusals.not_xml},
       // The XML reader's depth limit keeps its recursion, and so the stack, short.

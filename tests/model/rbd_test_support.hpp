@@ -45,7 +45,8 @@ struct RefusedDescription {
 /// (with a joint to an unknown link that the reader would refuse only while
 /// building), an element and an end tag of 20,000 attributes each (which
 /// the XML reader, were they not refused first, would take seconds over, not
-/// minutes, so that a missing bound fails fast), an origin of 1e308 m, a mass
+/// minutes, so that a missing bound fails fast), a robot name of numeric
+/// character references without their ';', an origin of 1e308 m, a mass
 /// of 1e300 kg, a negative mass beyond the bound, an inertia entry and a
 /// centre of mass beyond theirs, and a mass beyond the bound on a link whose
 /// name holds ESC and an OSC title sequence.

@@ -16,7 +16,8 @@ class ArmChain {
   /// The chain of the URDF text `urdf` from its root link to the link `tip`.
   /// Nothing when the text is refused by the bounded reader of a robot's
   /// description (base::ReadRobotElement: a tag of more attributes than
-  /// base::kMaxAttributesPerElement, no XML, no element "robot"), names no
+  /// base::kMaxAttributesPerElement, a character reference longer than
+  /// base::kMaxCharacterReferenceBytes, no XML, no element "robot"), names no
   /// such link, or a joint on the way is of a type other than fixed,
   /// revolute, continuous or prismatic.
   static std::optional<ArmChain> FromUrdf(const std::string& urdf, const std::string& tip);

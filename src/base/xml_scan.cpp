@@ -1,11 +1,11 @@
-#include "base/xml_attribute_count.hpp"
+#include "base/xml_scan.hpp"
 
 #include <algorithm>
 
 namespace zantic::base {
 namespace {
 
-// Constructs whose text may hold '<', '=' and quotes that are no markup,
+// Constructs whose text may hold '<', '=', quotes and "&#" that are no markup,
 // each with the text that ends it.
 struct Skipped {
   std::string_view start;
@@ -47,21 +47,62 @@ std::size_t PastTag(std::string_view text, std::size_t at, std::size_t& count) {
   return text.size();
 }
 
+// The longest reach from a "&#" to the ';' after it, over the parts of a text
+// fed in their order. Only the first "&#" since the last ';' is followed: the
+// ones after it reach the same ';' sooner.
+class CharacterReferences {
+ public:
+  void Feed(std::string_view text, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (text[i] == ';') {
+        CloseAt(i + 1);
+      } else if (open_ == std::string_view::npos && text.substr(i).starts_with("&#")) {
+        open_ = i;
+      }
+    }
+  }
+
+  // The longest reach, a reference still open reaching to `end`.
+  std::size_t Longest(std::size_t end) {
+    CloseAt(end);
+    return longest_;
+  }
+
+ private:
+  void CloseAt(std::size_t end) {
+    if (open_ != std::string_view::npos) {
+      longest_ = std::max(longest_, end - open_);
+      open_ = std::string_view::npos;
+    }
+  }
+
+  std::size_t open_ = std::string_view::npos;
+  std::size_t longest_ = 0;
+};
+
 }  // namespace
 
-std::size_t MostAttributesOfOneElement(std::string_view text) {
-  std::size_t most = 0;
+XmlScan ScanXml(std::string_view text) {
+  XmlScan scan;
+  CharacterReferences references;
+  std::size_t from = 0;
   std::size_t at = text.find('<');
   while (at != std::string_view::npos) {
     std::size_t next = PastSkipped(text, at);
     if (next == std::string_view::npos) {
       std::size_t count = 0;
       next = PastTag(text, at, count);
-      most = std::max(most, count);
+      scan.most_attributes = std::max(scan.most_attributes, count);
+      references.Feed(text, from, next);
+    } else {
+      references.Feed(text, from, at);
     }
+    from = next;
     at = text.find('<', next);
   }
-  return most;
+  references.Feed(text, from, text.size());
+  scan.longest_character_reference = references.Longest(text.size());
+  return scan;
 }
 
 }  // namespace zantic::base

@@ -1,4 +1,4 @@
-#include "base/xml_attribute_count.hpp"
+#include "base/xml_scan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace zantic::base {
 namespace {
 
-TEST(XmlAttributeCount, CountsTheAttributesOfTheLargestTag) {
+TEST(XmlScan, CountsTheAttributesOfTheLargestTag) {
   struct Case {
     const char* name;
     std::string text;
@@ -34,7 +34,34 @@ TEST(XmlAttributeCount, CountsTheAttributesOfTheLargestTag) {
       {"100,000 attributes", "<robot><link" + test::XmlAttributes(100000) + "/></robot>", 100000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MostAttributesOfOneElement(c.text), c.most) << c.name;
+    EXPECT_EQ(ScanXml(c.text).most_attributes, c.most) << c.name;
+  }
+}
+
+TEST(XmlScan, MeasuresTheLongestCharacterReferenceToItsSemicolon) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t longest;
+  };
+  std::string many_open;
+  for (int reference = 0; reference < 150000; ++reference) {
+    many_open += "&#";
+  }
+  const Case cases[] = {
+      {"none", "<robot name='a &amp; b'>x &lt; y</robot>", 0},
+      {"the longest a character needs", "<a b='&#x0010FFFF;'/>&#65;", 12},
+      {"in text and in a value", "<a b='&#1;'>&#x41;&#0000000000000066;</a>", 19},
+      {"no ';' before the text's end", "<a b='&#1'>text", 9},
+      {"several before one ';', reaching it from the first", "<a b='&#&#&#&#1;'/>", 10},
+      {"a ';' far behind", "<a b='&#" + std::string(1000, '1') + "'/><c d=';'/>", 1012},
+      {"comment, CDATA, declaration and doctype skipped", "<?p &#?><!DOCTYPE r [&#]><!-- &# --><r><![CDATA[&#]]></r>",
+       0},
+      {"one reached across a comment", "<a>&#<!-- x -->;</a>", 13},
+      {"150,000 \"&#\" without ';' in one value", "<robot name='" + many_open + "'/>", 300003},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScanXml(c.text).longest_character_reference, c.longest) << c.name;
   }
 }
 
