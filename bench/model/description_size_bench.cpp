@@ -160,20 +160,19 @@ std::string LongAttributeValues() {
          "<child link='" + frame + "'/></joint></robot>";
 }
 
-// The robot's name, which the description reader reads, of entity references only.
-std::string ManyEntityReferences() {
+// The arm with a name of `unit` as often as fits: the description reader
+// reads the robot's name.
+std::string ArmNamedOf(const std::string& unit) {
   const std::string arm = ChainWithFrames(7, 0);
   const std::string named = "<robot name='arm'>";
-  return Filled("<robot name='", "&amp;&#x3C;", "'>" + arm.substr(named.size()) + "</robot>");
+  return Filled("<robot name='", unit, "'>" + arm.substr(named.size()) + "</robot>");
 }
+
+std::string ManyEntityReferences() { return ArmNamedOf("&amp;&#x3C;"); }
 
 // Numeric character references without their ';', each of which the XML
 // reader would follow to the value's end.
-std::string UnterminatedCharacterReferences() {
-  const std::string arm = ChainWithFrames(7, 0);
-  const std::string named = "<robot name='arm'>";
-  return Filled("<robot name='", "&#", "'>" + arm.substr(named.size()) + "</robot>");
-}
+std::string UnterminatedCharacterReferences() { return ArmNamedOf("&#"); }
 
 std::string ManyComments() { return Filled(ChainWithFrames(7, 0), "<!--c-->", "</robot>"); }
 

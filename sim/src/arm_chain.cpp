@@ -70,8 +70,9 @@ bool HasLink(const tinyxml2::XMLElement* robot, const std::string& name) {
 }  // namespace
 
 std::optional<ArmChain> ArmChain::FromUrdf(const std::string& urdf, const std::string& tip) {
-  // Bounded before it is parsed: a tag of many attributes would keep the XML
-  // reader, and the state's lock, busy for a long time.
+  // Bounded before it is parsed: a tag of many attributes, or references far
+  // from their ';', would keep the XML reader, and the state's lock, busy for
+  // a long time.
   tinyxml2::XMLDocument document;
   const tinyxml2::XMLElement* robot = base::ReadRobotElement(document, urdf).robot;
   if (robot == nullptr || !HasLink(robot, tip)) {

@@ -36,11 +36,11 @@ struct ParserResult {
 /// Joint::Fixed; axes are normalised; inertials are moved to the link frame.
 /// The root is the one link that is no joint's child. Numbers are read the
 /// same in every locale.
-/// Throws std::runtime_error, naming the fault, for text that is no XML, over
-/// a bound of robotElement or has no <robot>, a nameless, repeated or unknown link or joint, another joint
-/// type, a malformed origin, axis or inertial, an axis whose length is zero or
-/// beyond the range of a double, no root or several roots, a link with two
-/// parents, or joints that form a cycle.
+/// Throws std::runtime_error, naming the fault, for text that is no XML, is
+/// over a bound of robotElement or has no <robot>, a nameless, repeated or
+/// unknown link or joint, another joint type, a malformed origin, axis or
+/// inertial, an axis whose length is zero or beyond the range of a double, no
+/// root or several roots, a link with two parents, or joints that form a cycle.
 ParserResult from_urdf(const std::string& content);
 
 /// Parses `content` into `document` through the one reader of a robot's
