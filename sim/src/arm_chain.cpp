@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "base/xml_attribute_count.hpp"
+#include "base/description_reader.hpp"
 
 namespace zantic::sim {
 namespace {
@@ -70,16 +70,11 @@ bool HasLink(const tinyxml2::XMLElement* robot, const std::string& name) {
 }  // namespace
 
 std::optional<ArmChain> ArmChain::FromUrdf(const std::string& urdf, const std::string& tip) {
-  // An element of many attributes would keep the XML reader, and the state's
-  // lock, busy for a long time.
-  if (base::MostAttributesOfOneElement(urdf) > base::kMaxAttributesPerElement) {
-    return std::nullopt;
-  }
+  // Bounded before it is parsed: a tag of many attributes, or references far
+  // from their ';', would keep the XML reader, and the state's lock, busy for
+  // a long time.
   tinyxml2::XMLDocument document;
-  if (document.Parse(urdf.c_str(), urdf.size()) != tinyxml2::XML_SUCCESS) {
-    return std::nullopt;
-  }
-  const tinyxml2::XMLElement* robot = document.FirstChildElement("robot");
+  const tinyxml2::XMLElement* robot = base::ReadRobotElement(document, urdf).robot;
   if (robot == nullptr || !HasLink(robot, tip)) {
     return std::nullopt;
   }

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/description_limits.hpp"
 #include "base/printable_text.hpp"
 #include "model/physical_inertia.hpp"
 #include "model/rbd/urdf_parser.hpp"
 #include "model/rbd/urdf_values.hpp"
-#include "peripherals/description_limits.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -111,10 +111,10 @@ void RequireValuesWithin(const XMLElement& robot) {
 }  // namespace
 
 rbd::parsers::ParserResult ReadBuildableDescription(const std::string& urdf, std::uint32_t dof) {
-  RequireFewAttributesPerElement(urdf, kScope);
+  const std::string tag = Tagged(kScope, "");
   tinyxml2::XMLDocument document;
-  const XMLElement& robot = rbd::parsers::robotElement(document, urdf);
-  RequireFewLinks(LinkCount(robot), dof, kScope);
+  const XMLElement& robot = rbd::parsers::robotElement(document, urdf, tag);
+  base::RequireFewLinks(base::LinkCount(robot), dof, tag);
   RequireDof(robot, dof);
   RequireValuesWithin(robot);
   return rbd::parsers::from_urdf(robot);

@@ -19,10 +19,13 @@ inline constexpr double kMaxDescriptionInertia = 1e8;
 
 // Reads the robot description `urdf` of a robot of `dof` joints, parsing it
 // once, and checks it before anything of it is built, in this order:
-// - RequireFewAttributesPerElement, before the XML reader sees the text;
-// - the description reader's refusal of a text that is no XML or has no
-//   <robot> (rbd::parsers::robotElement);
-// - RequireFewLinks for the <link> elements;
+// - the one reader of a robot's description (rbd::parsers::robotElement over
+//   base::RequireRobotElement): its bounds, checked before the XML reader sees
+//   the text ("[zantic::uvo::Model] The URDF obtained from server has an
+//   element with more than [64] attributes", "... has a character reference
+//   of more than [32] bytes"), then the description reader's refusal of a
+//   text that is no XML or has no <robot>;
+// - base::RequireFewLinks for the <link> elements;
 // - the moving joints (types revolute, continuous and prismatic) must number
 //   `dof`: std::logic_error "[zantic::uvo::Model] Incorrect robot degrees of
 //   freedom parsed from URDF: [<count>], expecting [<dof>]";

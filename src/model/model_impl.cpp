@@ -6,12 +6,12 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/description_reader.hpp"
 #include "base/file_replacement.hpp"
 #include "base/logger.hpp"
 #include "model/configuration_score.hpp"
 #include "model/description_sync.hpp"
 #include "model/rbd/kinematics.hpp"
-#include "peripherals/description_limits.hpp"
 #include "robot/argument_checks.hpp"
 #include "robot/command_conversion.hpp"
 #include "robot/request_errors.hpp"
@@ -30,13 +30,18 @@ void RequireSize(const std::vector<double>& values, int dof, const char* name, c
   uvo_impl::RequireDoFSize(values.size(), static_cast<std::size_t>(dof), scope, name);
 }
 
-// The element "robot" of a parsed description; `what` says which description
-// in the message of the exception `Error` that its absence raises.
-template <typename Error>
-tinyxml2::XMLElement& RobotElementOf(tinyxml2::XMLDocument& document, const char* scope, const std::string& what) {
+// The refusal of a description without element "robot"; `what` says which.
+std::string NoRobotElement(const char* scope, const std::string& what) {
+  return Tagged(scope, "Failed to find <robot> element in " + what);
+}
+
+// The element "robot" of the parsed template; std::invalid_argument when it
+// has none.
+tinyxml2::XMLElement& TemplateRobotElement(tinyxml2::XMLDocument& document, const char* scope,
+                                           const std::string& path) {
   tinyxml2::XMLElement* robot = document.FirstChildElement("robot");
   if (robot == nullptr) {
-    throw Error(Tagged(scope, "Failed to find <robot> element in " + what));
+    throw std::invalid_argument(NoRobotElement(scope, "template URDF at [" + path + "]"));
   }
   return *robot;
 }
@@ -101,11 +106,10 @@ const tinyxml2::XMLElement& Model::Impl::DownloadRobotElement(tinyxml2::XMLDocum
   if (!GetUrdfContent(content).first) {
     throw std::runtime_error(Tagged(scope, "Failed to obtain URDF from server"));
   }
-  uvo_impl::RequireFewAttributesPerElement(content, scope);
-  if (document.Parse(content.data(), content.size()) != tinyxml2::XML_SUCCESS) {
-    throw std::runtime_error(Tagged(scope, "Failed to parse the URDF obtained from server"));
-  }
-  return RobotElementOf<std::runtime_error>(document, scope, "URDF");
+  return base::RequireRobotElement(document, content,
+                                   {.tag = Tagged(scope, ""),
+                                    .not_xml = Tagged(scope, "Failed to parse the URDF obtained from server"),
+                                    .no_robot = NoRobotElement(scope, "URDF")});
 }
 
 int Model::Impl::BodyOf(const std::string& link_name, const char* scope) const {
@@ -221,8 +225,7 @@ void Model::Impl::SyncURDF(const std::string& template_urdf_path) const {
   if (template_document.LoadFile(template_urdf_path.c_str()) != tinyxml2::XML_SUCCESS) {
     throw std::invalid_argument(Tagged(kScope, "Failed to load template URDF at [" + template_urdf_path + "]"));
   }
-  tinyxml2::XMLElement& template_robot = RobotElementOf<std::invalid_argument>(
-      template_document, kScope, "template URDF at [" + template_urdf_path + "]");
+  tinyxml2::XMLElement& template_robot = TemplateRobotElement(template_document, kScope, template_urdf_path);
   tinyxml2::XMLDocument robot_document;
   const tinyxml2::XMLElement& robot = DownloadRobotElement(robot_document, kScope);
   uvo_impl::CopyJointOrigins(robot, template_robot);

@@ -58,10 +58,10 @@ class ZANTIC_UVO_HIDDEN Model::Impl {
   // `content` unchanged.
   uvo_impl::RpcResult GetUrdfContent(std::string& content) const;
 
-  // Downloads and parses the robot's description into `document` and returns
-  // its element "robot"; std::runtime_error tagged with `scope` on failure,
-  // also when an element of the description carries too many attributes
-  // (RequireFewAttributesPerElement, before the text is parsed).
+  // Downloads the robot's description and reads it into `document` through
+  // the one reader of a robot's description (base::RequireRobotElement, whose
+  // bounds are checked before the text is parsed); returns its element
+  // "robot". Throws std::runtime_error tagged with `scope` on failure.
   const tinyxml2::XMLElement& DownloadRobotElement(tinyxml2::XMLDocument& document, const char* scope) const;
 
   // The Jacobian of `link_name` (its time derivative when `derivative`) over

@@ -6,7 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "peripherals/description_limits.hpp"
+#include "base/description_limits.hpp"
+#include "base/description_reader.hpp"
 #include "peripherals/plain_file_name.hpp"
 #include "robot/request_errors.hpp"
 
@@ -29,20 +30,18 @@ const char* CollisionMeshFile(const tinyxml2::XMLElement& link) {
 }  // namespace
 
 std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_t> description, std::size_t dof) {
-  const std::string text(description.begin(), description.end());
-  RequireFewAttributesPerElement(text, kScope);
+  const std::string_view text(reinterpret_cast<const char*>(description.data()), description.size());
+  const std::string tag = Tagged(kScope, "");
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (document.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) {
-    Fail("Failed to parse the URDF obtained from server");
-  }
-  const tinyxml2::XMLElement* robot = document.FirstChildElement("robot");
-  if (robot == nullptr) {
-    Fail("Failed to find <robot> field in URDF");
-  }
-  RequireFewLinks(LinkCount(*robot), dof, kScope);
+  const tinyxml2::XMLElement& robot =
+      base::RequireRobotElement(document, text,
+                                {.tag = tag,
+                                 .not_xml = Tagged(kScope, "Failed to parse the URDF obtained from server"),
+                                 .no_robot = Tagged(kScope, "Failed to find <robot> field in URDF")});
+  base::RequireFewLinks(base::LinkCount(robot), dof, tag);
   std::map<std::string, std::string> meshes;
   std::set<std::string> local_names;
-  for (const auto* link = robot->FirstChildElement("link"); link != nullptr; link = link->NextSiblingElement("link")) {
+  for (const auto* link = robot.FirstChildElement("link"); link != nullptr; link = link->NextSiblingElement("link")) {
     const char* name = link->Attribute("name");
     if (name == nullptr) {
       Fail("Invalid link contained in URDF");

@@ -15,13 +15,14 @@ namespace zantic::uvo_impl {
 // file (LocalMeshName), so its name and that local file name must be plain
 // file names (IsPlainFileName: no control character in the mesh's
 // extension either) and no two links may give the same local file name.
+// The text is read by the one reader of a robot's description
+// (base::RequireRobotElement, whose bounds are checked before it is parsed).
 // The description of a robot of `dof` joints may list at most
-// MaxDescriptionLinks(dof) links, which bounds the files a download writes.
-// Throws std::runtime_error with the tag "FileIO::DownloadCollisionMesh":
-// "Failed to parse the URDF obtained from server", "Failed to find <robot>
-// field in URDF", "Invalid link contained in URDF", and those of
-// RequireFewAttributesPerElement (checked before the text is parsed) and
-// RequireFewLinks.
+// base::MaxDescriptionLinks(dof) links, which bounds the files a download
+// writes. Throws std::runtime_error with the tag
+// "FileIO::DownloadCollisionMesh": "Failed to parse the URDF obtained from
+// server", "Failed to find <robot> field in URDF", "Invalid link contained in
+// URDF", and those of the reader's bounds and base::RequireFewLinks.
 std::map<std::string, std::string> CollisionMeshesOf(std::span<const std::uint8_t> description, std::size_t dof);
 
 // The local file name of a link's mesh: `link` + the extension of `mesh`,

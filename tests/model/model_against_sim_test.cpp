@@ -50,6 +50,7 @@ namespace {
 using uvo_impl::rbd::testing::arm7Urdf;
 using uvo_impl::rbd::testing::arm7UrdfAnd;
 using uvo_impl::rbd::testing::elementWithAttributes;
+using uvo_impl::rbd::testing::endTagWithAttributes;
 using uvo_impl::rbd::testing::randomVector;
 
 constexpr double kTolerance = 1e-12;
@@ -712,9 +713,11 @@ TEST_F(FileSync, FailuresAfterTheTemplateWasReadLeaveItUntouched) {
   expect_refused("Failed to parse the URDF obtained from server", "Failed to parse the URDF obtained from server");
   sim_->WithState([](sim::SimState& state) { PutDescription(state, "<model><joint name='joint1'/></model>"); });
   expect_refused("Failed to find <robot> element in URDF", "Failed to find <robot> element in URDF");
-  sim_->WithState([](sim::SimState& state) { PutDescription(state, arm7UrdfAnd(elementWithAttributes(100000))); });
   const std::string many = "The URDF obtained from server has an element with more than [64] attributes";
-  expect_refused(many, many);
+  for (const std::string& extra : {elementWithAttributes(20000), endTagWithAttributes(20000)}) {
+    sim_->WithState([&](sim::SimState& state) { PutDescription(state, arm7UrdfAnd(extra)); });
+    expect_refused(many, many);
+  }
   std::string short_origin = arm7Urdf();
   const std::string joint7 = "rpy=\"1.5707963267948966 0.0 1.5707963267948966\"";
   short_origin.replace(short_origin.find(joint7), joint7.size(), "rpy=\"1.5707963267948966 0.0\"");

@@ -36,6 +36,10 @@ std::string elementWithAttributes(int count) {
   return "<extra" + test::XmlAttributes(static_cast<std::size_t>(count)) + "/>";
 }
 
+std::string endTagWithAttributes(int count) {
+  return "<extra></extra" + test::XmlAttributes(static_cast<std::size_t>(count)) + ">";
+}
+
 namespace {
 
 // The arm's description with its first `from` replaced by `to`.
@@ -54,6 +58,15 @@ std::string framesOnFlange(int count) {
              "<child link='" + name + "'/></joint>";
   }
   return links;
+}
+
+// `count` numeric character references without their ';'.
+std::string unterminatedReferences(int count) {
+  std::string references;
+  for (int reference = 0; reference < count; ++reference) {
+    references += "&#";
+  }
+  return references;
 }
 
 // `urdf` with every `from` replaced by `to`.
@@ -78,8 +91,13 @@ std::vector<RefusedDescription> refusedArmDescriptions() {
        arm7UrdfAnd(framesOnFlange(38) + "<joint name='x' type='fixed'><parent link='nowhere'/>"
                                         "<child link='frame0'/></joint>"),
        "[zantic::uvo::Model] The URDF obtained from server lists [47] links, expecting at most [46]"},
-      {"an element of 100,000 attributes", arm7UrdfAnd(elementWithAttributes(100000)),
+      {"an element of 20,000 attributes", arm7UrdfAnd(elementWithAttributes(20000)),
        "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
+      {"an end tag of 20,000 attributes", arm7UrdfAnd(endTagWithAttributes(20000)),
+       "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
+      {"a robot name of 150,000 \"&#\" without ';'",
+       arm7UrdfWith("<robot name=\"generic_arm7\"", "<robot name=\"" + unterminatedReferences(150000) + "\""),
+       "[zantic::uvo::Model] The URDF obtained from server has a character reference of more than [32] bytes"},
       {"an origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
        out_of_range + "joint1 origin]"},
       {"a mass of 1e300 kg", heavy_link2, out_of_range + "link2 mass]"},

@@ -29,6 +29,10 @@ std::string arm7UrdfAnd(const std::string& extra);
 /// 800,000 bytes.
 std::string elementWithAttributes(int count);
 
+/// An empty element "extra" whose end tag carries `count` distinct
+/// attributes, which the XML reader reads as it reads a start tag's.
+std::string endTagWithAttributes(int count);
+
 /// A description of the 7-joint arm that the model refuses before building
 /// anything of it, with the message of its refusal.
 struct RefusedDescription {
@@ -39,7 +43,10 @@ struct RefusedDescription {
 
 /// The arm's description with a joint too many, a link over the bound
 /// (with a joint to an unknown link that the reader would refuse only while
-/// building), an element of 100,000 attributes, an origin of 1e308 m, a mass
+/// building), an element and an end tag of 20,000 attributes each (which
+/// the XML reader, were they not refused first, would take seconds over, not
+/// minutes, so that a missing bound fails fast), a robot name of numeric
+/// character references without their ';', an origin of 1e308 m, a mass
 /// of 1e300 kg, a negative mass beyond the bound, an inertia entry and a
 /// centre of mass beyond theirs, a mass beyond the bound on a link whose
 /// name holds ESC and an OSC title sequence, a negative principal moment

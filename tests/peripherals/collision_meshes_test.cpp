@@ -115,9 +115,12 @@ TEST(CollisionMeshes, AtMostTwoLinksPerJointAndThirtyTwoMoreAreRead) {
   EXPECT_EQ(CollisionMeshesOf(Bytes(Robot(MeshLinks(47))), 8).size(), 47U);
 }
 
-TEST(CollisionMeshes, AnElementOfManyAttributesIsRefusedBeforeTheTextIsParsed) {
-  ExpectRefused(Robot(MeshLink("name=\"l\"" + test::XmlAttributes(100000), "m.stl")),
-                "The URDF obtained from server has an element with more than [64] attributes");
+TEST(CollisionMeshes, ATagOfManyAttributesIsRefusedBeforeTheTextIsParsed) {
+  for (const std::string& description :
+       {Robot(MeshLink("name=\"l\"" + test::XmlAttributes(20000), "m.stl")),
+        Robot(MeshLink("name=\"l\"", "m.stl") + "<link name=\"e\"></link" + test::XmlAttributes(20000) + ">")}) {
+    ExpectRefused(description, "The URDF obtained from server has an element with more than [64] attributes");
+  }
 }
 
 TEST(CollisionMeshes, TheLocalFileIsTheLinkWithTheMeshExtension) {

@@ -25,6 +25,7 @@
 #include "message_of.hpp"
 #include "sim_robot_suite.hpp"
 #include "wait_until.hpp"
+#include "xml_attributes.hpp"
 #include "zantic/sim/file_store.hpp"
 
 namespace zantic::uvo {
@@ -404,6 +405,27 @@ TEST_F(FileIOAgainstSim, LinkNamesThatLeaveTheSaveDirectoryAreRefusedBeforeAnyth
             "at most [46]");
   EXPECT_EQ(Requests(robot_command::kDownloadCollisionMesh).size(), mesh_requests);
   EXPECT_EQ(Tree(dir_), (std::vector<std::string>{"parent"}));
+  Store(&sim::SimState::descriptions, DescriptionName(), original);
+}
+
+// A tag of many attributes, on a start tag or an end tag, would keep the XML
+// reader busy for seconds: the description is refused before it is parsed.
+TEST_F(FileIOAgainstSim, ADescriptionWithATagOfManyAttributesAsksForNoMesh) {
+  FileIO file_io(*robot_);
+  const Bytes original = Stored(&sim::SimState::descriptions, DescriptionName());
+  const fs::path save_dir = dir_ / "meshes";
+  for (const std::string& extra :
+       {"<extra" + test::XmlAttributes(20000) + "/>", "<extra></extra" + test::XmlAttributes(20000) + ">"}) {
+    std::string urdf(original.begin(), original.end());
+    urdf.insert(urdf.rfind("</robot>"), extra);
+    Store(&sim::SimState::descriptions, DescriptionName(), Bytes(urdf.begin(), urdf.end()));
+    const std::size_t mesh_requests = Requests(robot_command::kDownloadCollisionMesh).size();
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { file_io.DownloadCollisionMesh(save_dir.string()); }),
+              "[zantic::uvo::FileIO::DownloadCollisionMesh] The URDF obtained from server has an element with more "
+              "than [64] attributes");
+    EXPECT_EQ(Requests(robot_command::kDownloadCollisionMesh).size(), mesh_requests);
+    EXPECT_FALSE(fs::exists(save_dir));
+  }
   Store(&sim::SimState::descriptions, DescriptionName(), original);
 }
 

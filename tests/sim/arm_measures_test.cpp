@@ -11,6 +11,7 @@
 
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_parser.hpp"
+#include "xml_attributes.hpp"
 #include "zantic/sim/arm_chain.hpp"
 #include "zantic/sim/arm_description.hpp"
 #include "zantic/sim/arm_poses.hpp"
@@ -137,6 +138,10 @@ TEST(SimArmChainTest, ReadsTheJointsOnThePathToTheTipAndRefusesWhatItCannotRead)
       {"a loop",
        arm("<joint name='j1' type='fixed'><parent link='tip'/><child link='a'/></joint>"
            "<joint name='j2' type='fixed'><parent link='a'/><child link='tip'/></joint>"),
+       "tip"},
+      // Refused before the XML reader spends seconds on them.
+      {"a start tag of 20,000 attributes", arm(slide + turn + "<extra" + test::XmlAttributes(20000) + "/>"), "tip"},
+      {"an end tag of 20,000 attributes", arm(slide + turn + "<extra></extra" + test::XmlAttributes(20000) + ">"),
        "tip"},
   };
   for (const auto& c : refused) {

@@ -138,7 +138,10 @@ class ZANTIC_UVO_API FileIO {
   /// @throws std::runtime_error  The description could not be fetched
   ///         ("Failed to obtain URDF"), has an element of more than 64
   ///         attributes ("The URDF obtained from server has an element with
-  ///         more than [64] attributes", checked before it is parsed), lists
+  ///         more than [64] attributes") or a numeric character reference of
+  ///         more than 32 bytes ("The URDF obtained from server has a
+  ///         character reference of more than [32] bytes"), both checked
+  ///         before it is parsed, lists
   ///         too many links ("The URDF obtained from server lists [n] links,
   ///         expecting at most [m]"; nothing written then), could not be
   ///         parsed, has no `<robot>` element, holds a

@@ -50,14 +50,17 @@ class ZANTIC_UVO_API Model {
   ///         has a link "tool" or a joint "tool_joint" while a tool is active.
   ///         Before anything is built from it, a description is refused that
   ///         has an element of more than 64 attributes ("The URDF obtained
-  ///         from server has an element with more than [64] attributes"), more
-  ///         than 2 × DoF + 32 links ("The URDF obtained from server lists [n]
-  ///         links, expecting at most [m]"), or an origin coordinate beyond
-  ///         1000 m, a mass beyond 100,000 kg or an inertia entry beyond
-  ///         1e8 kg·m², which no arm reaches and which could make the model
-  ///         non-finite, or an inertia that no body has ("Robot model data
-  ///         from server is out of range: [link3 mass]", or [\<joint\>
-  ///         origin], [\<link\> inertial origin], [\<link\> inertia]). An
+  ///         from server has an element with more than [64] attributes"), a
+  ///         numeric character reference of more than 32 bytes ("The URDF
+  ///         obtained from server has a character reference of more than [32]
+  ///         bytes"), more than 2 × DoF + 32 links ("The URDF obtained from
+  ///         server lists [n] links, expecting at most [m]"), or an origin
+  ///         coordinate beyond 1000 m, a mass beyond 100,000 kg or an inertia
+  ///         entry beyond 1e8 kg·m², which no arm reaches and which could make
+  ///         the model non-finite, or an inertia that no body has ("Robot
+  ///         model data from server is out of range: [link3 mass]", or
+  ///         [\<joint\> origin], [\<link\> inertial origin], [\<link\>
+  ///         inertia]). An
   ///         inertia no body has is one with a negative diagonal entry or a
   ///         principal moment below −(1e-5 × its largest entry in magnitude
   ///         + 1e-12 kg·m²); the zero inertia of a massless frame is valid.
@@ -191,8 +194,9 @@ class ZANTIC_UVO_API Model {
   ///         parameter [template_urdf_path] contains a zero byte", checked
   ///         first), or the template cannot be loaded or has no element "robot".
   /// @throws std::runtime_error  The download failed, the downloaded text is
-  ///         no XML, has an element of more than 64 attributes (checked
-  ///         before it is parsed) or has no element "robot", or the file
+  ///         no XML, has an element of more than 64 attributes or a numeric
+  ///         character reference of more than 32 bytes (checked before it is
+  ///         parsed) or has no element "robot", or the file
   ///         cannot be saved. Names from the description are quoted with
   ///         their control characters escaped, cut after 256 bytes.
   void SyncURDF(const std::string& template_urdf_path);
@@ -210,8 +214,9 @@ class ZANTIC_UVO_API Model {
   ///         first), or the template cannot be loaded, or has no "kinematics"
   ///         map; the robot is not asked then.
   /// @throws std::runtime_error  The download failed, the downloaded text is
-  ///         no XML, has an element of more than 64 attributes (checked
-  ///         before it is parsed) or has no element "robot", an origin of a
+  ///         no XML, has an element of more than 64 attributes or a numeric
+  ///         character reference of more than 32 bytes (checked before it is
+  ///         parsed) or has no element "robot", an origin of a
   ///         listed joint holds fewer than three numbers ("The origin of
   ///         joint [name] does not hold three numbers in <xyz>"), the entry of a listed joint is
   ///         neither a map nor empty ("The entry of joint [name] is not a

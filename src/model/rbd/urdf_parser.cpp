@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/description_reader.hpp"
 #include "base/printable_text.hpp"
 #include "model/rbd/kinematics.hpp"
 #include "model/rbd/urdf_values.hpp"
@@ -173,18 +174,16 @@ std::string rootOf(const MultiBodyGraph& graph) {
 
 ParserResult from_urdf(const std::string& content) {
   tinyxml2::XMLDocument document;
-  return from_urdf(robotElement(document, content));
+  return from_urdf(robotElement(document, content, kTag));
 }
 
-const XMLElement& robotElement(tinyxml2::XMLDocument& document, const std::string& content) {
-  if (document.Parse(content.data(), content.size()) != tinyxml2::XML_SUCCESS) {
-    refuse("The robot description is no well-formed XML: " + Bracketed(document.ErrorStr()));
-  }
-  const XMLElement* robot = document.FirstChildElement("robot");
-  if (robot == nullptr) {
-    refuse("The robot description has no <robot> element");
-  }
-  return *robot;
+const XMLElement& robotElement(tinyxml2::XMLDocument& document, std::string_view content,
+                               const std::string& boundsTag) {
+  return base::RequireRobotElement(document, content,
+                                   {.tag = boundsTag,
+                                    .not_xml = kTag + "The robot description is no well-formed XML: ",
+                                    .names_xml_error = true,
+                                    .no_robot = kTag + "The robot description has no <robot> element"});
 }
 
 ParserResult from_urdf(const XMLElement& robot) {

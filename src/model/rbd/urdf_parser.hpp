@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/rbd/multi_body.hpp"
 #include "model/rbd/multi_body_config.hpp"
@@ -35,18 +36,22 @@ struct ParserResult {
 /// Joint::Fixed; axes are normalised; inertials are moved to the link frame.
 /// The root is the one link that is no joint's child. Numbers are read the
 /// same in every locale.
-/// Throws std::runtime_error, naming the fault, for text that is no XML or has
-/// no <robot>, a nameless, repeated or unknown link or joint, another joint
-/// type, a malformed origin, axis or inertial, an axis whose length is zero or
-/// beyond the range of a double, no root or several roots, a link with two
-/// parents, or joints that form a cycle.
+/// Throws std::runtime_error, naming the fault, for text that is no XML, is
+/// over a bound of robotElement or has no <robot>, a nameless, repeated or
+/// unknown link or joint, another joint type, a malformed origin, axis or
+/// inertial, an axis whose length is zero or beyond the range of a double, no
+/// root or several roots, a link with two parents, or joints that form a cycle.
 ParserResult from_urdf(const std::string& content);
 
-/// Parses `content` into `document` and returns its element <robot>, for a
-/// caller that reads the description before from_urdf builds it.
+/// Parses `content` into `document` through the one reader of a robot's
+/// description (base::RequireRobotElement, which also bounds the text before
+/// it is parsed) and returns its element <robot>, for a caller that reads the
+/// description before from_urdf builds it.
 /// Throws from_urdf's std::runtime_error for text that is no XML or has no
-/// <robot>.
-const tinyxml2::XMLElement& robotElement(tinyxml2::XMLDocument& document, const std::string& content);
+/// <robot>, and std::runtime_error beginning with `boundsTag` (a tag with its
+/// trailing blank) for text over one of that reader's bounds.
+const tinyxml2::XMLElement& robotElement(tinyxml2::XMLDocument& document, std::string_view content,
+                                         const std::string& boundsTag);
 
 /// from_urdf of the element <robot> of a parsed description.
 ParserResult from_urdf(const tinyxml2::XMLElement& robot);

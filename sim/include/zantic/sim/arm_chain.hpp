@@ -14,10 +14,12 @@ namespace zantic::sim {
 class ArmChain {
  public:
   /// The chain of the URDF text `urdf` from its root link to the link `tip`.
-  /// Nothing when the text cannot be read, has an element of more attributes
-  /// than base::kMaxAttributesPerElement, names no such link, or a joint on
-  /// the way is of a type other than fixed, revolute, continuous or
-  /// prismatic.
+  /// Nothing when the text is refused by the bounded reader of a robot's
+  /// description (base::ReadRobotElement: a tag of more attributes than
+  /// base::kMaxAttributesPerElement, a character reference longer than
+  /// base::kMaxCharacterReferenceBytes, no XML, no element "robot"), names no
+  /// such link, or a joint on the way is of a type other than fixed,
+  /// revolute, continuous or prismatic.
   static std::optional<ArmChain> FromUrdf(const std::string& urdf, const std::string& tip);
 
   /// Moving joints on the chain.
