@@ -55,12 +55,17 @@ bool Exceeds(const XMLElement* element, const char* attribute, double bound) {
   return number && std::abs(*number) > bound;
 }
 
+// The owner's name is cut as a bracketed name is, so that a long name keeps
+// the quantity in the text: "[<name> <quantity>]".
 void RequireWithin(bool exceeds, const XMLElement& owner, const char* quantity) {
   if (exceeds) {
     const char* name = owner.Attribute("name");
-    throw std::runtime_error(Tagged(kScope, "Robot model data from server is out of range: " +
-                                                base::Bracketed(std::string(name == nullptr ? "" : name) + " " +
-                                                                quantity)));
+    throw std::runtime_error(Tagged(
+        kScope, std::string("Robot model data from server is out of range: [")
+                    .append(base::PrintableExcerpt(name == nullptr ? "" : name, base::kMaxBracketedName))
+                    .append(" ")
+                    .append(quantity)
+                    .append("]")));
   }
 }
 

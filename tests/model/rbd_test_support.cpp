@@ -110,6 +110,8 @@ std::vector<RefusedDescription> refusedArmDescriptions() {
        out_of_range + "link2 inertial origin]"},
       {"a link name with control characters", renamed(heavy_link2, "\"link2\"", "\"link\x1B]0;title\x07\""),
        out_of_range + "link\\x1B]0;title\\x07 mass]"},
+      {"a link name of 900 bytes", renamed(heavy_link2, "\"link2\"", "\"" + std::string(900, 'n') + "\""),
+       out_of_range + std::string(256, 'n') + " [... cut from 900 bytes] mass]"},
       {"a negative principal moment on the last link", arm7UrdfWith("izz=\"0.0001\"", "izz=\"-1\""),
        out_of_range + "flange inertia]"},
       {"an inertia that is not positive semi-definite", arm7UrdfWith("ixy=\"0.0007\"", "ixy=\"0.006\""),
