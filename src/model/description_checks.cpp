@@ -11,6 +11,7 @@
 #include "base/description_limits.hpp"
 #include "base/printable_text.hpp"
 #include "model/physical_inertia.hpp"
+#include "model/rbd/spatial.hpp"
 #include "model/rbd/urdf_parser.hpp"
 #include "model/rbd/urdf_values.hpp"
 #include "robot/request_errors.hpp"
@@ -85,7 +86,7 @@ bool IsUnphysical(const XMLElement* inertia) {
     entries[i] = *number;
   }
   const auto [ixx, ixy, ixz, iyy, iyz, izz] = entries;
-  return !IsPhysicalInertia((Eigen::Matrix3d() << ixx, ixy, ixz, ixy, iyy, iyz, ixz, iyz, izz).finished());
+  return !IsPhysicalInertia(rbd::inertiaMatrix(ixx, ixy, ixz, iyy, iyz, izz));
 }
 
 void RequireLinkValuesWithin(const XMLElement& link) {

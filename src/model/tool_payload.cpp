@@ -9,6 +9,7 @@
 
 #include "model/description_checks.hpp"
 #include "model/physical_inertia.hpp"
+#include "model/rbd/spatial.hpp"
 #include "robot/request_errors.hpp"
 
 namespace zantic::uvo_impl {
@@ -29,10 +30,9 @@ bool AllWithin(std::span<const double> values, double bound) {
   return std::all_of(values.begin(), values.end(), [bound](double value) { return std::abs(value) <= bound; });
 }
 
+// The record's inertia, listed Ixx, Iyy, Izz, Ixy, Ixz, Iyz.
 Eigen::Matrix3d InertiaOf(const std::array<double, 6>& i) {
-  Eigen::Matrix3d inertia;
-  inertia << i[0], i[3], i[4], i[3], i[1], i[5], i[4], i[5], i[2];
-  return inertia;
+  return rbd::inertiaMatrix(i[0], i[3], i[4], i[1], i[5], i[2]);
 }
 
 // The norm of the TCP quaternion (qw, qx, qy, qz) of `pose`, without

@@ -87,6 +87,13 @@ class RBInertia {
   Eigen::Matrix3d inertia_{Eigen::Matrix3d::Zero()};
 };
 
+/// The symmetric rotational inertia of the six entries a description lists.
+inline Eigen::Matrix3d inertiaMatrix(double ixx, double ixy, double ixz, double iyy, double iyz, double izz) {
+  Eigen::Matrix3d inertia;
+  inertia << ixx, ixy, ixz, ixy, iyy, iyz, ixz, iyz, izz;
+  return inertia;
+}
+
 /// Rotational inertia about the origin of a frame, of a body whose inertia
 /// about its centre of mass is `inertia` in a frame of orientation `rotation`
 /// (columns: that frame's axes in the target frame) with the centre of mass at

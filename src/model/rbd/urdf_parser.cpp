@@ -93,9 +93,8 @@ RBInertia readInertial(const XMLElement& link, const std::string& owner) {
   const double iyy = readReal(inertia, "iyy", owner);
   const double iyz = readReal(inertia, "iyz", owner);
   const double izz = readReal(inertia, "izz", owner);
-  Eigen::Matrix3d atCom;
-  atCom << ixx, ixy, ixz, ixy, iyy, iyz, ixz, iyz, izz;
-  return {mass, mass * com.position, inertiaToOrigin(atCom, mass, com.position, com.rotation)};
+  return {mass, mass * com.position,
+          inertiaToOrigin(inertiaMatrix(ixx, ixy, ixz, iyy, iyz, izz), mass, com.position, com.rotation)};
 }
 
 Joint::Type readJointType(const XMLElement& joint, const std::string& owner) {
