@@ -19,7 +19,7 @@ constexpr std::string_view kJointCountTextStart =
     "[zantic::uvo::Robot] Robot degrees of freedom received from server are ";
 
 // A joint count as a refusal names it: "[<count>]".
-std::string Named(std::int32_t count) { return "[" + std::to_string(count) + "]"; }
+std::string Named(std::int32_t count) { return std::string("[").append(std::to_string(count)).append("]"); }
 
 JointCountRefusal CountRefusal(std::string_view message, const std::string& detail) {
   return {message, std::string(kJointCountTextStart) + detail};
