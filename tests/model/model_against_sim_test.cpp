@@ -312,8 +312,8 @@ TEST_F(ModelAgainstSim, TheRobotReportsTheFlangeAndTcpOfTheModelAtItsJoints) {
     SCOPED_TRACE(tool.name + " " + std::to_string(q[0]));
     MountTool(tool);
     sim::ArmPoses computed;
-    sim_->WithState([&](sim::SimState& state) {
-      state.joints.Place(q);
+    sim_->WithState([&, &posture = q](sim::SimState& state) {
+      state.joints.Place(posture);
       computed = sim::PosesOf(state);
     });
     model_->Update(q, zeros);
