@@ -102,8 +102,10 @@ TEST(LoggerTest, MessagesBeyondTheLimitAreCutVisiblyInHistoryAndLine) {
       {std::string(4096, 'm'), std::string(4096, 'm')},
       {std::string(1'000'000, 'm'), std::string(4067, 'm') + " [... cut from 1000000 bytes]"},
       {Repeated("\\x1B", 2000), Repeated("\\x1B", 1017) + " [... cut from 8000 bytes]"},
-      {"a" + Repeated("\\x1B", 2000), "a" + Repeated("\\x1B", 1017) + " [... cut from 8001 bytes]"},
-      {"ab" + Repeated("\\x1B", 2000), "ab" + Repeated("\\x1B", 1017) + " [... cut from 8002 bytes]"},
+      {std::string("a").append(Repeated("\\x1B", 2000)),
+       std::string("a").append(Repeated("\\x1B", 1017)).append(" [... cut from 8001 bytes]")},
+      {std::string("ab").append(Repeated("\\x1B", 2000)),
+       std::string("ab").append(Repeated("\\x1B", 1017)).append(" [... cut from 8002 bytes]")},
   };
   for (const auto& c : cases) {
     std::ostringstream out;

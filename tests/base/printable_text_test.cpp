@@ -80,17 +80,17 @@ TEST(Bracketed, CutsANameAt256PrintableBytesAndAPathAt4096) {
     std::string bracketed;
     std::string expected;
   } cases[] = {
-      {"name of 256 bytes", Bracketed(std::string(256, 'n')), "[" + std::string(256, 'n') + "]"},
+      {"name of 256 bytes", Bracketed(std::string(256, 'n')), std::string("[").append(256, 'n').append("]")},
       {"name of 257 bytes", Bracketed(std::string(257, 'n')),
-       "[" + std::string(256, 'n') + " [... cut from 257 bytes]]"},
+       std::string("[").append(256, 'n').append(" [... cut from 257 bytes]]")},
       // Seven printable bytes per code: 36 whole codes, then the escape of
       // the next ESC fills the 256 bytes.
       {"900,000 bytes of terminal codes", Bracketed(terminal_codes),
-       "[" + Repeated("\\x1B[2J", 36) + "\\x1B [... cut from 900000 bytes]]"},
+       std::string("[").append(Repeated("\\x1B[2J", 36)).append("\\x1B [... cut from 900000 bytes]]")},
       {"path of 4096 bytes", Bracketed(std::string(4096, 'p'), kMaxBracketedPath),
-       "[" + std::string(4096, 'p') + "]"},
+       std::string("[").append(4096, 'p').append("]")},
       {"path of 4097 bytes", Bracketed(std::string(4097, 'p'), kMaxBracketedPath),
-       "[" + std::string(4096, 'p') + " [... cut from 4097 bytes]]"},
+       std::string("[").append(4096, 'p').append(" [... cut from 4097 bytes]]")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.bracketed, c.expected) << c.name;
