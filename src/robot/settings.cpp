@@ -234,6 +234,7 @@ void Robot::SetNullSpaceObjectives(double linear_manipulability, double angular_
     }
   }
   std::vector<float> floats;
+  floats.reserve(std::size(objectives));
   for (const auto& objective : objectives) {
     floats.push_back(uvo_impl::ToWireFloat(objective.value, kScope, objective.name));
   }

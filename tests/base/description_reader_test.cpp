@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "repeated_text.hpp"
 #include "xml_attributes.hpp"
 
 namespace zantic::base {
@@ -21,14 +22,7 @@ const std::string kTooMany =
 const std::string kLongReference =
     "[zantic::uvo::Reader] The URDF obtained from server has a character reference of more than [32] bytes";
 
-// `text` `count` times over.
-std::string Repeated(const std::string& text, int count) {
-  std::string repeated;
-  for (int time = 0; time < count; ++time) {
-    repeated += text;
-  }
-  return repeated;
-}
+using test::Repeated;
 
 // An element "robot" holding elements nested as deep as `bytes` bytes allow.
 std::string Nested(std::size_t bytes) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "repeated_text.hpp"
 #include "xml_attributes.hpp"
 
 namespace zantic::base {
@@ -44,10 +45,6 @@ TEST(XmlScan, MeasuresTheLongestCharacterReferenceToItsSemicolon) {
     std::string text;
     std::size_t longest;
   };
-  std::string many_open;
-  for (int reference = 0; reference < 150000; ++reference) {
-    many_open += "&#";
-  }
   const Case cases[] = {
       {"none", "<robot name='a &amp; b'>x &lt; y</robot>", 0},
       {"the longest a character needs", "<a b='&#x0010FFFF;'/>&#65;", 12},
@@ -58,7 +55,7 @@ TEST(XmlScan, MeasuresTheLongestCharacterReferenceToItsSemicolon) {
       {"comment, CDATA, declaration and doctype skipped", "<?p &#?><!DOCTYPE r [&#]><!-- &# --><r><![CDATA[&#]]></r>",
        0},
       {"one reached across a comment", "<a>&#<!-- x -->;</a>", 13},
-      {"150,000 \"&#\" without ';' in one value", "<robot name='" + many_open + "'/>", 300003},
+      {"150,000 \"&#\" without ';' in one value", "<robot name='" + test::Repeated("&#", 150000) + "'/>", 300003},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScanXml(c.text).longest_character_reference, c.longest) << c.name;

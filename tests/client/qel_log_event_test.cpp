@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "base/logger.hpp"
+#include "repeated_text.hpp"
 
 namespace zantic::uvo_impl {
 namespace {
+
+using test::Repeated;
 
 TEST(QELLogEventHandler, KeepsTheNewestTenThousandEventsOldestFirst) {
   QELLogEvent log;
@@ -35,14 +38,6 @@ std::string LineOfEvent(std::uint32_t id) {
     }
   }
   return {};
-}
-
-std::string Repeated(const std::string& piece, std::size_t times) {
-  std::string text;
-  for (std::size_t i = 0; i < times; ++i) {
-    text += piece;
-  }
-  return text;
 }
 
 TEST(QELLogEventHandler, CutsAMegabyteTextInTheEventAndItsEscapedLineInTheLog) {

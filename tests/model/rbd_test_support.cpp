@@ -10,6 +10,7 @@
 #include "model/rbd/forward_dynamics.hpp"
 #include "model/rbd/jacobian.hpp"
 #include "model/rbd/kinematics.hpp"
+#include "repeated_text.hpp"
 #include "xml_attributes.hpp"
 
 namespace zantic::uvo_impl::rbd::testing {
@@ -60,15 +61,6 @@ std::string framesOnFlange(int count) {
   return links;
 }
 
-// `count` numeric character references without their ';'.
-std::string unterminatedReferences(int count) {
-  std::string references;
-  for (int reference = 0; reference < count; ++reference) {
-    references += "&#";
-  }
-  return references;
-}
-
 // `urdf` with every `from` replaced by `to`.
 std::string renamed(std::string urdf, const std::string& from, const std::string& to) {
   for (std::size_t at = urdf.find(from); at != std::string::npos; at = urdf.find(from, at + to.size())) {
@@ -96,7 +88,7 @@ std::vector<RefusedDescription> refusedArmDescriptions() {
       {"an end tag of 20,000 attributes", arm7UrdfAnd(endTagWithAttributes(20000)),
        "[zantic::uvo::Model] The URDF obtained from server has an element with more than [64] attributes"},
       {"a robot name of 150,000 \"&#\" without ';'",
-       arm7UrdfWith("<robot name=\"generic_arm7\"", "<robot name=\"" + unterminatedReferences(150000) + "\""),
+       arm7UrdfWith("<robot name=\"generic_arm7\"", "<robot name=\"" + test::Repeated("&#", 150000) + "\""),
        "[zantic::uvo::Model] The URDF obtained from server has a character reference of more than [32] bytes"},
       {"an origin of 1e308 m", arm7UrdfWith("<origin xyz=\"0.0 0.0 0.155\"", "<origin xyz=\"1e308 0.0 0.155\""),
        out_of_range + "joint1 origin]"},

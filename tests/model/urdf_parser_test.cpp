@@ -13,6 +13,7 @@
 
 #include "comma_locale.hpp"
 #include "rbd_test_support.hpp"
+#include "repeated_text.hpp"
 
 namespace zantic::uvo_impl::rbd::parsers {
 namespace {
@@ -210,20 +211,9 @@ const std::string kInertia = "<inertia ixx='1' ixy='0' ixz='0' iyy='1' iyz='0' i
 
 // 900,000 bytes of terminal codes, and how a refusal quotes them: 36 codes of
 // seven printable bytes, then the escape of the next ESC, fill 256 bytes.
-const std::string kTerminalCodes = [] {
-  std::string codes;
-  for (int i = 0; i < 900'000 / 4; ++i) {
-    codes += "\x1b[2J";
-  }
-  return codes;
-}();
-const std::string kTerminalCodesQuoted = [] {
-  std::string quoted = "[";
-  for (int i = 0; i < 36; ++i) {
-    quoted += "\\x1B[2J";
-  }
-  return quoted + "\\x1B [... cut from 900000 bytes]]";
-}();
+const std::string kTerminalCodes = zantic::test::Repeated("\x1b[2J", 900'000 / 4);
+const std::string kTerminalCodesQuoted =
+    "[" + zantic::test::Repeated("\\x1B[2J", 36) + "\\x1B [... cut from 900000 bytes]]";
 
 const Refused kRefused[] = {
     {"not XML", "<robot name='r'><link name='a'>", "is no well-formed XML"},

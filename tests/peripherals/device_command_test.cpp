@@ -37,12 +37,9 @@ TEST(DeviceCommand, AGripperMoveAndAnEmptyCommand) {
 // Entry by entry in key order, the key before its value: the first bad entry
 // names the refusal.
 TEST(DeviceCommand, TheFirstEntryWithAZeroByteOrAValueNoFloatCarriesIsRefused) {
-  const std::string zero_byte =
-      "[zantic::uvo::Device::Command] Input "
-      "parameter [commands] contains a zero byte";
+  const std::string zero_byte = "[zantic::uvo::Device::Command] Input parameter [commands] contains a zero byte";
   const std::string beyond =
-      "[zantic::uvo::Device::Command] Input parameter [commands] contains "
-      "value outside the valid range";
+      "[zantic::uvo::Device::Command] Input parameter [commands] contains value outside the valid range";
   const struct {
     const char* name;
     std::map<std::string, uvo::DeviceParamValue> commands;

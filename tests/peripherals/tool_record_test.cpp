@@ -43,8 +43,7 @@ TEST(ToolRecord, AValueNoFloatCarriesIsRefusedInEveryField) {
     uvo::ToolParams params = Gripper();
     spoil(params);
     EXPECT_EQ(test::MessageOf<std::invalid_argument>([&] { ToolRecord("gripper", params, "Tool::Update"); }),
-              "[zantic::uvo::Tool::Update] Input parameter [params] contains "
-              "value outside the valid range");
+              "[zantic::uvo::Tool::Update] Input parameter [params] contains value outside the valid range");
   }
 }
 
