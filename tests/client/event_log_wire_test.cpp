@@ -134,21 +134,31 @@ TEST_F(EventLogOverWire, AnEventOf17436BytesArrivesAndIsKeptCutAndOneOf4BytesMor
 }
 
 TEST_F(EventLogOverWire, KeepsOnlyTheMostRecentEventsOldestFirst) {
-  // Sent in small batches, each delivered before the next, so that none is
-  // lost on the way and every event reaches the log.
+  // The log is filled to its capacity by its handler, then more events come
+  // over the wire, each of which must push the oldest out. They are sent in
+  // batches as deep as the robot's writer and the client's reader, each
+  // delivered before the next, so that none is lost on the way. Only the
+  // overflow travels: every wait copies the whole log, and thousands of waits
+  // make a slow test on a busy machine.
   constexpr std::uint32_t kFirstId = 500000;
-  constexpr std::uint32_t kEvents = kEventLogCapacity + 50;
-  constexpr std::uint32_t kBatch = 5;
-  for (std::uint32_t id = kFirstId; id < kFirstId + kEvents; id += kBatch) {
+  constexpr std::uint32_t kOverWire = 50;
+  constexpr std::uint32_t kBatch = 10;
+  static_assert(kOverWire % kBatch == 0);
+  QELLogEvent& log = client().qel_log_event;
+  for (std::uint32_t id = kFirstId; id < kFirstId + kEventLogCapacity; ++id) {
+    log.Receive(Event(0, id, "flood"));
+  }
+  const std::uint32_t first_over_wire = kFirstId + static_cast<std::uint32_t>(kEventLogCapacity);
+  for (std::uint32_t id = first_over_wire; id < first_over_wire + kOverWire; id += kBatch) {
     for (std::uint32_t k = id; k < id + kBatch; ++k) {
       ASSERT_TRUE(robot().PublishEvent(Event(0, k, "flood")));
     }
-    ASSERT_TRUE(WaitUntil([&] { return NewestIs(client().qel_log_event, id + kBatch - 1); })) << id;
+    ASSERT_TRUE(WaitUntil([&] { return NewestIs(log, id + kBatch - 1); })) << id;
   }
 
-  const std::vector<uvo::RobotEvent> events = client().qel_log_event.events();
+  const std::vector<uvo::RobotEvent> events = log.events();
   ASSERT_EQ(events.size(), kEventLogCapacity);
-  const int newest = static_cast<int>(kFirstId + kEvents - 1);
+  const int newest = static_cast<int>(first_over_wire + kOverWire - 1);
   for (std::size_t i = 0; i < events.size(); ++i) {
     ASSERT_EQ(events[i].id, newest - static_cast<int>(events.size() - 1 - i)) << i;
   }

@@ -9,6 +9,19 @@
 #include <string>
 
 namespace zantic::test {
+namespace {
+
+// The C++ locale with a decimal comma, built once and kept for the whole
+// process. Other threads, DDS's own among them, copy the global locale into
+// their streams, and libstdc++, which is not instrumented, counts those copies
+// with atomic operations that ThreadSanitizer does not see: a locale freed
+// when a test ends would be reported as a race on its facets.
+const std::locale& CommaDecimalLocale() {
+  static const std::locale* const locale = new std::locale(std::locale::classic(), new CommaDecimal);
+  return *locale;
+}
+
+}  // namespace
 
 bool selectCommaDecimalCLocale() {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
@@ -31,7 +44,7 @@ bool selectCommaDecimalCLocale() {
 }
 
 CommaDecimalLocales::CommaDecimalLocales()
-    : previous_(std::locale::global(std::locale(std::locale::classic(), new CommaDecimal))),
+    : previous_(std::locale::global(CommaDecimalLocale())),
       cLocale_(selectCommaDecimalCLocale()) {
   const char* ci = std::getenv("CI");
   if (!cLocale_ && ci != nullptr && *ci != '\0') {
