@@ -18,8 +18,11 @@ std::size_t AsSize(std::int32_t count) { return static_cast<std::size_t>(count);
 constexpr std::string_view kJointCountTextStart =
     "[zantic::uvo::Robot] Robot degrees of freedom received from server are ";
 
-// A joint count as a refusal names it: "[<count>]".
-std::string Named(std::int32_t count) { return std::string("[").append(std::to_string(count)).append("]"); }
+// A joint count or bound as a refusal names it: "[<count>]".
+template <class Count>
+std::string Named(Count count) {
+  return std::string("[").append(std::to_string(count)).append("]");
+}
 
 JointCountRefusal CountRefusal(std::string_view message, const std::string& detail) {
   return {message, std::string(kJointCountTextStart) + detail};
@@ -61,7 +64,7 @@ std::optional<JointCountRefusal> RefuseJointCounts(std::int32_t external_axes, s
   }
   if (AsSize(total) > max_total) {
     return CountRefusal("Joint count beyond the supported range",
-                        "out of range: " + Named(total) + ", expecting at most [" + std::to_string(max_total) + "]");
+                        "out of range: " + Named(total) + ", expecting at most " + Named(max_total));
   }
   return std::nullopt;
 }

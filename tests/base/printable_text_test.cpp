@@ -4,12 +4,10 @@
 
 #include <string>
 
-#include "repeated_text.hpp"
+#include "terminal_codes.hpp"
 
 namespace zantic::base {
 namespace {
-
-using test::Repeated;
 
 // Each case also holds for the checks and the quoting built on the escaping:
 // a text holds a control character exactly where it is escaped, and an
@@ -74,7 +72,6 @@ TEST(PrintableExcerpt, KeepsWholeCharactersAndEscapesAndNamesTheSizeOfTheText) {
 }
 
 TEST(Bracketed, CutsANameAt256PrintableBytesAndAPathAt4096) {
-  const std::string terminal_codes = Repeated("\x1b[2J", 900'000 / 4);
   const struct {
     const char* name;
     std::string bracketed;
@@ -85,8 +82,7 @@ TEST(Bracketed, CutsANameAt256PrintableBytesAndAPathAt4096) {
        std::string("[").append(256, 'n').append(" [... cut from 257 bytes]]")},
       // Seven printable bytes per code: 36 whole codes, then the escape of
       // the next ESC fills the 256 bytes.
-      {"900,000 bytes of terminal codes", Bracketed(terminal_codes),
-       std::string("[").append(Repeated("\\x1B[2J", 36)).append("\\x1B [... cut from 900000 bytes]]")},
+      {"900,000 bytes of terminal codes", Bracketed(test::TerminalCodes()), test::TerminalCodesBracketed()},
       {"path of 4096 bytes", Bracketed(std::string(4096, 'p'), kMaxBracketedPath),
        std::string("[").append(4096, 'p').append("]")},
       {"path of 4097 bytes", Bracketed(std::string(4097, 'p'), kMaxBracketedPath),

@@ -13,7 +13,7 @@
 
 #include "comma_locale.hpp"
 #include "rbd_test_support.hpp"
-#include "repeated_text.hpp"
+#include "terminal_codes.hpp"
 
 namespace zantic::uvo_impl::rbd::parsers {
 namespace {
@@ -209,11 +209,8 @@ const std::string kLinksAB = "<link name='a'/><link name='b'/>";
 const std::string kLinksABC = kLinksAB + "<link name='c'/>";
 const std::string kInertia = "<inertia ixx='1' ixy='0' ixz='0' iyy='1' iyz='0' izz='1'/>";
 
-// 900,000 bytes of terminal codes, and how a refusal quotes them: 36 codes of
-// seven printable bytes, then the escape of the next ESC, fill 256 bytes.
-const std::string kTerminalCodes = zantic::test::Repeated("\x1b[2J", 900'000 / 4);
-const std::string kTerminalCodesQuoted =
-    "[" + zantic::test::Repeated("\\x1B[2J", 36) + "\\x1B [... cut from 900000 bytes]]";
+const std::string kTerminalCodes = zantic::test::TerminalCodes();
+const std::string kTerminalCodesQuoted = zantic::test::TerminalCodesBracketed();
 
 const Refused kRefused[] = {
     {"not XML", "<robot name='r'><link name='a'>", "is no well-formed XML"},
