@@ -70,8 +70,9 @@ void RequireWithin(bool exceeds, const XMLElement& owner, const char* quantity) 
   }
 }
 
-// Whether the six entries of <inertia> are numbers that make an inertia no
-// body has; an absent element or entry, or one that is no number, is not.
+// Whether the six entries of <inertia> are numbers that make an inertia
+// IsPhysicalInertia refuses; an absent element or entry, or one that is no
+// number, is not.
 bool IsUnphysical(const XMLElement* inertia) {
   if (inertia == nullptr) {
     return false;

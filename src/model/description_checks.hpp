@@ -30,7 +30,7 @@ inline constexpr double kMaxDescriptionInertia = 1e8;
 //   `dof`: std::logic_error "[zantic::uvo::Model] Incorrect robot degrees of
 //   freedom parsed from URDF: [<count>], expecting [<dof>]";
 // - every origin, mass and inertia within the bounds above, and every inertia
-//   one that a body has (IsPhysicalInertia): std::runtime_error
+//   one that IsPhysicalInertia accepts: std::runtime_error
 //   "[zantic::uvo::Model] Robot model data from server is out of range:
 //   [<joint or link name> <origin|inertial origin|mass|inertia>]", the name's
 //   control characters escaped.

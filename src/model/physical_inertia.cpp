@@ -5,7 +5,7 @@
 namespace zantic::uvo_impl {
 
 bool IsPhysicalInertia(const Eigen::Matrix3d& inertia) {
-  if ((inertia.diagonal().array() < 0.0).any()) {
+  if (!inertia.allFinite()) {
     return false;
   }
   const double tolerance = kInertiaRelativeTolerance * inertia.cwiseAbs().maxCoeff() + kInertiaAbsoluteTolerance;

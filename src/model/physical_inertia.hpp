@@ -13,9 +13,13 @@ namespace zantic::uvo_impl {
 inline constexpr double kInertiaRelativeTolerance = 1e-5;
 inline constexpr double kInertiaAbsoluteTolerance = 1e-12;
 
-// Whether a rotational inertia (kg·m², symmetric) is one that a body can
-// have: no diagonal entry negative, and positive semi-definite within the
-// tolerance above. The zero inertia of a massless frame is one.
+// Whether a rotational inertia (kg·m², symmetric) is finite and positive
+// semi-definite within the tolerance above: no principal moment, and so no
+// diagonal entry, below minus the tolerance. Nothing more is checked: diag(1,
+// 1, 5), whose Izz exceeds Ixx + Iyy as no body's does, passes, as the rough
+// inertias of descriptions in use do. The zero inertia of a massless frame
+// passes. The model builds an inertia that passes with
+// rbd::semiDefiniteInertia, which sets its negative principal moments to zero.
 bool IsPhysicalInertia(const Eigen::Matrix3d& inertia);
 
 }  // namespace zantic::uvo_impl

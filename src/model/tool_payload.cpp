@@ -76,7 +76,7 @@ ToolPayload PayloadOf(const uvo::ToolParams& params) {
   payload.tcp = base::Transform(WithUnitQuaternion(params.tcp_location));
   const Eigen::Vector3d com(params.center_of_mass[0], params.center_of_mass[1], params.center_of_mass[2]);
   payload.center_of_mass = payload.tcp.inverse() * com;
-  payload.inertia = inertia;
+  payload.inertia = rbd::semiDefiniteInertia(inertia);
   return payload;
 }
 

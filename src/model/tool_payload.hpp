@@ -24,9 +24,10 @@ struct ToolPayload {
 
 // The payload of the robot's tool record: the centre of mass moved from the
 // flange frame into the TCP frame, the inertia assembled from (Ixx, Iyy, Izz,
-// Ixy, Ixz, Iyz) and used as it is, without rotation into the TCP frame. The
-// TCP quaternion is normalised; the all-zero quaternion of a record without
-// an orientation stands for no rotation.
+// Ixy, Ixz, Iyz) and used without rotation into the TCP frame, made positive
+// semi-definite (rbd::semiDefiniteInertia) where rounding left a principal
+// moment below zero. The TCP quaternion is normalised; the all-zero
+// quaternion of a record without an orientation stands for no rotation.
 // Throws std::runtime_error naming the first faulty field of mass,
 // center_of_mass, inertia and tcp_location, every field checked first for
 // being finite, then for being in range:
@@ -36,7 +37,7 @@ struct ToolPayload {
 //   [<field>]" for a mass below 0 or beyond the description's bound, a
 //   coordinate of the centre of mass or of the TCP position beyond the
 //   description's length bound, an inertia entry beyond its bound or an
-//   inertia that no body has (IsPhysicalInertia), or a TCP quaternion that
+//   inertia that IsPhysicalInertia refuses, or a TCP quaternion that
 //   is neither zero nor of norm 1 within kUnitQuaternionTolerance.
 ToolPayload PayloadOf(const uvo::ToolParams& params);
 

@@ -3,6 +3,7 @@
 // costly, so the suite shares one Robot and one Model.
 #include <gtest/gtest.h>
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 #include <sys/stat.h>
 #include <tinyxml2.h>
@@ -21,6 +22,7 @@
 #include <kdl/chainjnttojacdotsolver.hpp>
 #include <kdl/chainjnttojacsolver.hpp>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -49,6 +51,7 @@ namespace {
 
 using uvo_impl::rbd::testing::arm7Urdf;
 using uvo_impl::rbd::testing::arm7UrdfAnd;
+using uvo_impl::rbd::testing::arm7UrdfWithTurnedFlangeInertia;
 using uvo_impl::rbd::testing::elementWithAttributes;
 using uvo_impl::rbd::testing::endTagWithAttributes;
 using uvo_impl::rbd::testing::randomVector;
@@ -406,6 +409,45 @@ TEST_F(ModelAgainstSim, AFaultyToolRecordLeavesTheModelAsItWasAndBuildsNone) {
       state.tools.Switch(spoiled.name);
     });
     ExpectRefused(c.name, c.message, before);
+  }
+}
+
+// The smallest eigenvalue of the symmetric `matrix` as a share of its largest
+// entry in magnitude.
+double SmallestEigenvalueShare(const Eigen::MatrixXd& matrix) {
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(matrix, Eigen::EigenvaluesOnly);
+  return eigen.eigenvalues().minCoeff() / matrix.cwiseAbs().maxCoeff();
+}
+
+TEST_F(ModelAgainstSim, AnInertiaAcceptedWithinRoundingNeverMakesTheMassMatrixIndefinite) {
+  // Inertias near the bounds with a principal moment of -400 kg·m², within
+  // the rounding tolerance, along joint 7: a massless flange whose inertial
+  // frame is turned by rpy (-π/2, -π/4, 0), and a massless tool on a TCP
+  // turned the same way. Taken as they were, they gave M(6,6) = -400.
+  const Eigen::Quaternionf turn(Eigen::AngleAxisf(-std::numbers::pi_v<float> / 4, Eigen::Vector3f::UnitY()) *
+                                Eigen::AngleAxisf(-std::numbers::pi_v<float> / 2, Eigen::Vector3f::UnitX()));
+  const sim::SimTool turned_tool{"Turned", 0.0F, {}, {5e7F, 5e7F, 0.0F, 50000400.0F, 0.0F, 0.0F},
+                                 {0.0F, 0.0F, 0.1F, turn.w(), turn.x(), turn.y(), turn.z()}};
+  const std::vector<std::pair<std::string, std::function<void()>>> served{
+      {"the turned flange",
+       [] {
+         sim_->WithState([](sim::SimState& state) { PutDescription(state, arm7UrdfWithTurnedFlangeInertia()); });
+         model_->Reload();
+       }},
+      {"the turned tool", [&] { MountTool(turned_tool); }},
+  };
+  std::mt19937 random(14);
+  for (const auto& [name, serve] : served) {
+    serve();
+    Model built(*robot_, kGravity);
+    for (Model* model : {model_.get(), &built}) {
+      for (int posture = 0; posture < 6; ++posture) {
+        const Eigen::VectorXd q = posture == 0 ? Eigen::VectorXd::Zero(7) : randomVector(random, 7, 3.0);
+        model->Update(ToStd(q), std::vector<double>(7, 0.0));
+        EXPECT_GE(SmallestEigenvalueShare(model->M()), -1e-9)
+            << name << (model == &built ? ", built" : ", reloaded") << ", posture " << posture;
+      }
+    }
   }
 }
 

@@ -4,9 +4,13 @@
 #include <tinyxml2.h>
 #include <yaml-cpp/yaml.h>
 
+#include <Eigen/Eigenvalues>
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -19,6 +23,8 @@
 #include "model/model_state.hpp"
 #include "model/physical_inertia.hpp"
 #include "model/rbd/kinematics.hpp"
+#include "model/rbd/spatial.hpp"
+#include "model/tool_payload.hpp"
 #include "rbd_test_support.hpp"
 
 namespace zantic::uvo_impl {
@@ -140,6 +146,8 @@ TEST(ModelState, BuildsEveryDescriptionWhoseInertiasABodyCanHave) {
       {"rotated_inertia", rbd::testing::fixtureUrdf("rotated_inertia.urdf"), 3},
       {"a massless frame with zero inertia",
        WithLinkOn(arm, "flange", inertial("0", "ixx='0' ixy='0' ixz='0' iyy='0' iyz='0' izz='0'")), 7},
+      {"a zero moment written as -1e-12 beside moments of 0.01",
+       WithLinkOn(arm, "flange", inertial("0.1", "ixx='0.01' ixy='0' ixz='0' iyy='0.01' iyz='0' izz='-1e-12'")), 7},
       {"entries of negative zero",
        WithLinkOn(arm, "flange", inertial("0.1", "ixx='1e-4' ixy='-0' ixz='-0.0' iyy='1e-4' iyz='-0' izz='-0'")), 7},
       {"a thin rod turned about two axes, written with six digits",
@@ -227,8 +235,10 @@ TEST(ToolPayload, RefusesARecordThatNoToolHas) {
       {"out of range", "mass", [](uvo::ToolParams& p) { p.mass = -0.001; }},
       {"out of range", "center_of_mass", [](uvo::ToolParams& p) { p.center_of_mass[1] = -1000.5; }},
       {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia[4] = 1.5e8; }},
+      // Positive semi-definite: only the bound of the entries refuses it.
+      {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia = {1.5e8, 1.5e8, 1.5e8, 0, 0, 0}; }},
       {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia[2] = -1.0; }},
-      {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia[2] = -1e-9; }},
+      {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia = {0.01, 0.01, -1e-3, 0, 0, 0}; }},
       {"out of range", "inertia", [](uvo::ToolParams& p) { p.inertia = {1, 1, 1, 2, 0, 0}; }},
       {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location[1] = 1000.5; }},
       {"out of range", "tcp_location", [](uvo::ToolParams& p) { p.tcp_location = {0, 0, 0.1, 0, 1e38, 1e38, 0}; }},
@@ -285,6 +295,8 @@ TEST(ToolPayload, AcceptsTheRecordsOfRealToolsAndTheirBounds) {
       {"a rod's inertia written with six digits",
        uvo::ToolParams{
            0.5, {}, {0.0026919, 0.00204607, 0.00276202, 0.00134273, -0.00102244, 0.00129748}, {0, 0, 0, 1, 0, 0, 0}}},
+      {"a zero moment identified as -1e-9",
+       uvo::ToolParams{1.0, {}, {0.01, 0.01, -1e-9, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}}},
   };
   for (const auto& [name, params] : cases) {
     // As the robot keeps them, in 32-bit reals.
@@ -316,8 +328,65 @@ TEST(PhysicalInertia, AllowsRoundingBelowZeroRelativeToTheInertiasScale) {
     EXPECT_FALSE(IsPhysicalInertia(rod(scale, -1.1))) << scale;
   }
   EXPECT_TRUE(IsPhysicalInertia(Eigen::Matrix3d::Zero()));
-  EXPECT_FALSE(IsPhysicalInertia(Eigen::Vector3d(1.0, 1.0, -1e-300).asDiagonal()));
+  // A diagonal entry follows the tolerance of the principal moments.
+  EXPECT_TRUE(IsPhysicalInertia(Eigen::Vector3d(1.0, 1.0, -1e-300).asDiagonal()));
+  EXPECT_TRUE(IsPhysicalInertia(Eigen::Vector3d(0.01, 0.01, -1e-12).asDiagonal()));
+  EXPECT_FALSE(IsPhysicalInertia(Eigen::Vector3d(0.01, 0.01, -1e-3).asDiagonal()));
+  // Semi-definite is all that is checked: no body has an Izz beyond Ixx + Iyy.
+  EXPECT_TRUE(IsPhysicalInertia(Eigen::Vector3d(1.0, 1.0, 5.0).asDiagonal()));
   EXPECT_FALSE(IsPhysicalInertia(Eigen::Vector3d(kNaN, 1.0, 1.0).asDiagonal()));
+}
+
+TEST(SemiDefiniteInertia, SetsTheNegativePrincipalMomentsToZeroAndKeepsTheRest) {
+  // The turned inertia of a massless link near the bounds: principal moments
+  // 100000400, 0 and -400 kg·m², the last within the rounding tolerance.
+  const Eigen::Matrix3d turned = rbd::inertiaMatrix(5e7, 50000400, 0, 5e7, 0, 0);
+  ASSERT_TRUE(IsPhysicalInertia(turned));
+  const Eigen::Matrix3d nearest = rbd::semiDefiniteInertia(turned);
+  const Eigen::Vector3d diagonal_axis = Eigen::Vector3d(1, 1, 0).normalized();
+  const Eigen::Matrix3d expected = 100000400.0 * diagonal_axis * diagonal_axis.transpose();
+  EXPECT_LT((nearest - expected).cwiseAbs().maxCoeff(), 1e-6);
+  EXPECT_EQ(nearest, nearest.transpose());
+  Eigen::Matrix3d kept;
+  kept << 10, 1, 2, 1, 20, 3, 2, 3, 30;
+  for (const Eigen::Matrix3d& semi_definite : {kept, Eigen::Matrix3d::Zero().eval(),
+                                               Eigen::Vector3d(1.0, 1.0, 5.0).asDiagonal().toDenseMatrix()}) {
+    EXPECT_EQ(rbd::semiDefiniteInertia(semi_definite), semi_definite);
+  }
+}
+
+// The smallest eigenvalue of the symmetric `matrix` as a share of its largest
+// entry in magnitude.
+double SmallestEigenvalueShare(const Eigen::MatrixXd& matrix) {
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(matrix, Eigen::EigenvaluesOnly);
+  return eigen.eigenvalues().minCoeff() / matrix.cwiseAbs().maxCoeff();
+}
+
+TEST(ModelState, AnAcceptedInertiaNeverMakesTheMassMatrixIndefinite) {
+  // A massless flange, or a massless tool on a turned TCP, whose inertia has a
+  // principal moment of -400 kg·m² (within the rounding tolerance of entries
+  // near 1e8) lying along joint 7: taken as it is, it gave M(6,6) = -400.
+  // The TCP turned as the flange's inertial frame is, by rpy (-π/2, -π/4, 0).
+  const Eigen::Quaterniond tcp_turn = Eigen::AngleAxisd(-std::numbers::pi / 4, Eigen::Vector3d::UnitY()) *
+                                      Eigen::AngleAxisd(-std::numbers::pi / 2, Eigen::Vector3d::UnitX());
+  const ToolPayload turned_tool = PayloadOf(uvo::ToolParams{
+      0.0, {}, {5e7, 5e7, 0, 50000400, 0, 0}, {0, 0, 0.1, tcp_turn.w(), tcp_turn.x(), tcp_turn.y(), tcp_turn.z()}});
+  const auto turned_flange =
+      BuildModelState(rbd::testing::arm7UrdfWithTurnedFlangeInertia(), 7, {0, 0, -9.81}, std::nullopt);
+  const auto turned_tool_on_arm = BuildModelState(rbd::testing::arm7Urdf(), 7, {0, 0, -9.81}, turned_tool);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> position(-3.0, 3.0);
+  for (const auto& [name, state] :
+       {std::pair{"the turned flange", turned_flange.get()}, std::pair{"the turned tool", turned_tool_on_arm.get()}}) {
+    for (int posture = 0; posture < 8; ++posture) {
+      for (const auto& [joint, index] : state->coordinates) {
+        state->configuration.q[joint][index] = posture == 0 ? 0.0 : position(random);
+      }
+      rbd::forwardKinematics(state->multibody, state->configuration);
+      state->dynamics.computeH(state->multibody, state->configuration);
+      EXPECT_GE(SmallestEigenvalueShare(state->dynamics.H()), -1e-9) << name << " posture " << posture;
+    }
+  }
 }
 
 TEST(ReadThreeNumbers, ReadsTheFirstThreeNumbersInEveryLocale) {

@@ -43,12 +43,14 @@ std::string endTagWithAttributes(int count) {
 
 namespace {
 
-// The arm's description with its first `from` replaced by `to`.
-std::string arm7UrdfWith(const std::string& from, const std::string& to) {
-  std::string urdf = arm7Urdf();
+// `urdf` with its first `from` replaced by `to`.
+std::string replacedOnce(std::string urdf, const std::string& from, const std::string& to) {
   urdf.replace(urdf.find(from), from.size(), to);
   return urdf;
 }
+
+// The arm's description with its first `from` replaced by `to`.
+std::string arm7UrdfWith(const std::string& from, const std::string& to) { return replacedOnce(arm7Urdf(), from, to); }
 
 // `count` links "frame0" ... fixed to the link "flange".
 std::string framesOnFlange(int count) {
@@ -60,6 +62,10 @@ std::string framesOnFlange(int count) {
   }
   return links;
 }
+
+// The flange's inertia in the arm's description.
+constexpr const char* kFlangeInertia =
+    "<inertia ixx=\"0.00006\" ixy=\"0.0\" ixz=\"0.0\" iyy=\"0.00006\" iyz=\"0.0\" izz=\"0.0001\"/>";
 
 // `urdf` with every `from` replaced by `to`.
 std::string renamed(std::string urdf, const std::string& from, const std::string& to) {
@@ -97,6 +103,8 @@ std::vector<RefusedDescription> refusedArmDescriptions() {
        out_of_range + "link2 mass]"},
       {"an inertia entry beyond the bound", arm7UrdfWith("iyz=\"-0.0021\"", "iyz=\"-1.5e8\""),
        out_of_range + "link2 inertia]"},
+      {"a positive semi-definite inertia with an entry beyond the bound",
+       arm7UrdfWith("izz=\"0.0247\"", "izz=\"1.5e8\""), out_of_range + "link2 inertia]"},
       {"a centre of mass beyond the bound",
        arm7UrdfWith("<origin xyz=\"0.0 -0.102 0.018\"", "<origin xyz=\"0.0 -1000.5 0.018\""),
        out_of_range + "link2 inertial origin]"},
@@ -106,9 +114,21 @@ std::vector<RefusedDescription> refusedArmDescriptions() {
        out_of_range + std::string(256, 'n') + " [... cut from 900 bytes] mass]"},
       {"a negative principal moment on the last link", arm7UrdfWith("izz=\"0.0001\"", "izz=\"-1\""),
        out_of_range + "flange inertia]"},
+      {"a moment of -1e-3 beside moments of 0.01",
+       arm7UrdfWith(kFlangeInertia,
+                    "<inertia ixx=\"0.01\" ixy=\"0\" ixz=\"0\" iyy=\"0.01\" iyz=\"0\" izz=\"-1e-3\"/>"),
+       out_of_range + "flange inertia]"},
       {"an inertia that is not positive semi-definite", arm7UrdfWith("ixy=\"0.0007\"", "ixy=\"0.006\""),
        out_of_range + "link6 inertia]"},
   };
+}
+
+std::string arm7UrdfWithTurnedFlangeInertia() {
+  std::string urdf = arm7UrdfWith("<origin xyz=\"0.0 0.0 0.008\" rpy=\"0 0 0\"/>",
+                                  "<origin xyz=\"0 0 0\" rpy=\"-1.5707963267948966 -0.7853981633974483 0\"/>");
+  urdf = replacedOnce(urdf, "<mass value=\"0.12\"/>", "<mass value=\"0\"/>");
+  return replacedOnce(urdf, kFlangeInertia,
+                      "<inertia ixx=\"5e7\" ixy=\"50000400\" ixz=\"0\" iyy=\"5e7\" iyz=\"0\" izz=\"0\"/>");
 }
 
 std::string fixtureUrdf(const std::string& fileName) {

@@ -47,12 +47,20 @@ struct RefusedDescription {
 /// the XML reader, were they not refused first, would take seconds over, not
 /// minutes, so that a missing bound fails fast), a robot name of numeric
 /// character references without their ';', an origin of 1e308 m, a mass
-/// of 1e300 kg, a negative mass beyond the bound, an inertia entry and a
-/// centre of mass beyond theirs, a mass beyond the bound on a link whose
-/// name holds ESC and an OSC title sequence, a negative principal moment
-/// (izz of -1 on the last link) and an inertia that is not positive
-/// semi-definite although its diagonal is.
+/// of 1e300 kg, a negative mass beyond the bound, an inertia entry beyond
+/// its bound (on an inertia that is not positive semi-definite, and on one
+/// that is, so that the bound alone refuses it) and a centre of mass beyond
+/// its bound, a mass beyond the bound on a link whose name holds ESC and an
+/// OSC title sequence, negative principal moments (izz of -1 on the last
+/// link, and -1e-3 beside moments of 0.01) and an inertia that is not
+/// positive semi-definite although its diagonal is.
 std::vector<RefusedDescription> refusedArmDescriptions();
+
+/// The arm's description with a massless flange whose inertia (ixx and iyy
+/// 5e7, izz 0, ixy 50000400 kg·m²) has a principal moment of -400 kg·m²,
+/// within the rounding tolerance of its largest entry, its inertial frame
+/// turned by rpy (-π/2, -π/4, 0) so that this moment lies along joint 7.
+std::string arm7UrdfWithTurnedFlangeInertia();
 
 /// A description from tests/model/fixtures by file name.
 std::string fixtureUrdf(const std::string& fileName);

@@ -57,13 +57,18 @@ class ZANTIC_UVO_API Model {
   ///         server lists [n] links, expecting at most [m]"), or an origin
   ///         coordinate beyond 1000 m, a mass beyond 100,000 kg or an inertia
   ///         entry beyond 1e8 kg·m², which no arm reaches and which could make
-  ///         the model non-finite, or an inertia that no body has ("Robot
-  ///         model data from server is out of range: [link3 mass]", or
-  ///         [\<joint\> origin], [\<link\> inertial origin], [\<link\>
-  ///         inertia]). An
-  ///         inertia no body has is one with a negative diagonal entry or a
-  ///         principal moment below −(1e-5 × its largest entry in magnitude
-  ///         + 1e-12 kg·m²); the zero inertia of a massless frame is valid.
+  ///         the model non-finite, or an inertia that is not positive
+  ///         semi-definite ("Robot model data from server is out of range:
+  ///         [link3 mass]", or [\<joint\> origin], [\<link\> inertial
+  ///         origin], [\<link\> inertia]). An inertia counts as positive
+  ///         semi-definite when no principal moment, and so no diagonal entry,
+  ///         lies below −(1e-5 × its largest entry in magnitude + 1e-12
+  ///         kg·m²), what rounding of its entries explains; nothing more is
+  ///         checked (diag(1, 1, 5) passes), and the zero inertia of a
+  ///         massless frame is valid. An inertia accepted with a principal
+  ///         moment below zero is built as the nearest positive semi-definite
+  ///         one, its negative moments set to zero, so that M() has no
+  ///         negative eigenvalue beyond rounding.
   ///         The active tool's record is refused when it holds NaN or an
   ///         infinity ("Tool model data from server is not finite: [mass]",
   ///         or [center_of_mass], [inertia], [tcp_location]), then when it
@@ -71,7 +76,8 @@ class ZANTIC_UVO_API Model {
   ///         range: [mass]", or the other three): a mass below 0 or beyond
   ///         100,000 kg, a coordinate of the centre of mass or of the TCP
   ///         position beyond 1000 m, an inertia entry beyond 1e8 kg·m² or an
-  ///         inertia no body has, or a TCP quaternion whose norm differs from
+  ///         inertia that is not positive semi-definite (as above, and built
+  ///         as above), or a TCP quaternion whose norm differs from
   ///         1 by more than 1e-3. A quaternion within that is normalised
   ///         (one kept in 32-bit reals is unit to about 1e-6); the all-zero
   ///         quaternion of a record without an orientation stands for no
@@ -131,7 +137,8 @@ class ZANTIC_UVO_API Model {
   /// @throws std::invalid_argument  As J.
   Eigen::Isometry3d T(const std::string& link_name);
 
-  /// The joint-space mass matrix (DoF x DoF, symmetric positive definite).
+  /// The joint-space mass matrix (DoF x DoF, symmetric positive definite;
+  /// semi-definite where a joint moves no inertia).
   Eigen::MatrixXd M();
 
   /// The Coriolis matrix (DoF x DoF): C() times the joint velocities is c().

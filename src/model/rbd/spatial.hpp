@@ -94,6 +94,11 @@ inline Eigen::Matrix3d inertiaMatrix(double ixx, double ixy, double ixz, double 
   return inertia;
 }
 
+/// The positive semi-definite rotational inertia nearest to the symmetric
+/// `inertia`: the same principal axes, its negative principal moments set to
+/// zero. An inertia without a negative principal moment is returned as it is.
+Eigen::Matrix3d semiDefiniteInertia(const Eigen::Matrix3d& inertia);
+
 /// Rotational inertia about the origin of a frame, of a body whose inertia
 /// about its centre of mass is `inertia` in a frame of orientation `rotation`
 /// (columns: that frame's axes in the target frame) with the centre of mass at

@@ -94,7 +94,8 @@ RBInertia readInertial(const XMLElement& link, const std::string& owner) {
   const double iyz = readReal(inertia, "iyz", owner);
   const double izz = readReal(inertia, "izz", owner);
   return {mass, mass * com.position,
-          inertiaToOrigin(inertiaMatrix(ixx, ixy, ixz, iyy, iyz, izz), mass, com.position, com.rotation)};
+          inertiaToOrigin(semiDefiniteInertia(inertiaMatrix(ixx, ixy, ixz, iyy, iyz, izz)), mass, com.position,
+                          com.rotation)};
 }
 
 Joint::Type readJointType(const XMLElement& joint, const std::string& owner) {

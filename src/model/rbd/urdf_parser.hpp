@@ -33,7 +33,8 @@ struct ParserResult {
 /// Reads a URDF robot description: its <link> and <joint> elements (visual,
 /// collision, limits and everything else are ignored). Joint types revolute and
 /// continuous become Joint::Revolute, prismatic Joint::Prismatic, fixed
-/// Joint::Fixed; axes are normalised; inertials are moved to the link frame.
+/// Joint::Fixed; axes are normalised; inertials are moved to the link frame,
+/// each inertia made positive semi-definite first (semiDefiniteInertia).
 /// The root is the one link that is no joint's child. Numbers are read the
 /// same in every locale.
 /// Throws std::runtime_error, naming the fault, for text that is no XML, is
