@@ -6,6 +6,10 @@
 
 namespace zantic::uvo_impl {
 
+bool AllFiniteAsFloat(std::span<const double> values) {
+  return std::all_of(values.begin(), values.end(), FiniteAsFloat);
+}
+
 float ToWireFloat(double value, std::string_view scope, std::string_view name) {
   if (!FiniteAsFloat(value)) {
     ThrowValueOutsideRange(scope, name);
@@ -15,9 +19,8 @@ float ToWireFloat(double value, std::string_view scope, std::string_view name) {
 
 void AssignWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
                       std::string_view name) {
-  out.resize(values.size());
-  std::transform(values.begin(), values.end(), out.begin(),
-                 [&](double value) { return ToWireFloat(value, scope, name); });
+  out.clear();
+  AppendWireFloats(out, values, scope, name);
 }
 
 void AppendWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,

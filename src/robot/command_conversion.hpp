@@ -22,10 +22,23 @@ constexpr bool FiniteAsFloat(double value) {
   return value >= -kFloatMax && value <= kFloatMax;
 }
 
+// Whether every value of `values` travels as a finite float (FiniteAsFloat).
+bool AllFiniteAsFloat(std::span<const double> values);
+
 // `value` as the float of the wire. A value that is not finite as a float
 // throws std::invalid_argument "<tag of scope> Input parameter [<name>]
 // contains value outside the valid range".
 float ToWireFloat(double value, std::string_view scope, std::string_view name);
+
+// `value`, a constant of the library, as the float of the wire, converted
+// when the library is compiled: a constant that is not finite as a float does
+// not compile.
+consteval float WireFloatConstant(double value) {
+  if (!FiniteAsFloat(value)) {
+    throw "a constant that a float of the wire cannot carry";
+  }
+  return static_cast<float>(value);
+}
 
 // Gives `out` the values of `values` as floats of the wire, reusing its
 // storage, or throws what ToWireFloat throws (`out` then holds some of them).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/logger.hpp"
+#include "robot/command_conversion.hpp"
 #include "robot/motion_state.hpp"
 #include "robot/name_tables.hpp"
 #include "robot/recovery_targets.hpp"
@@ -59,6 +60,15 @@ std::vector<double> PositionsOfEveryJoint(std::vector<double> q, const RobotInfo
         uvo_impl::Tagged(kAutoRecoveryScope, "Joint positions or limits do not cover every joint of the robot"));
   }
   return q;
+}
+
+// Refuses positions the robot reported that are no finite 32-bit real, before
+// a recovery command is built from them.
+void RequireFinitePositions(const std::vector<double>& q) {
+  if (!uvo_impl::AllFiniteAsFloat(q)) {
+    throw std::runtime_error(
+        uvo_impl::Tagged(kAutoRecoveryScope, "One or more robot joint positions received from server are not finite"));
+  }
 }
 
 }  // namespace
@@ -119,6 +129,7 @@ void Robot::Impl::RunAutoRecovery() {
     return;
   }
   const std::vector<double> q = PositionsOfEveryJoint(client_->qel_data_stream.states().q, info_);
+  RequireFinitePositions(q);
   // Built first, so that a command the wire cannot carry is refused before
   // the robot is asked for the recovery mode.
   const uvo_msgs::msg::JointCmd command = uvo_impl::RecoveryCommand(q, info_);

@@ -9,9 +9,13 @@
 namespace zantic::uvo_impl {
 namespace {
 
-// Bounds the motion time that an infinite position reported by a faulty robot
-// would give; no recovery motion of an arm lasts that long.
+// Bounds the motion time that a position far outside the limits (up to the
+// largest float, from a faulty robot) would give; no recovery motion of an
+// arm lasts that long.
 constexpr double kLongestRecoveryMotionS = 3600.0;
+
+constexpr float kWireRecoveryMaxVelocity = WireFloatConstant(kRecoveryMaxVelocity);
+constexpr float kWireRecoveryMaxAcceleration = WireFloatConstant(kRecoveryMaxAcceleration);
 
 }  // namespace
 
@@ -58,8 +62,8 @@ uvo_msgs::msg::JointCmd RecoveryCommand(const std::vector<double>& q, const uvo:
   AssignWireFloats(cmd.positions(), RecoveryTargets(q, info.q_min, info.q_max), kScope, "q");
   cmd.velocities().assign(info.DoF, 0.0F);
   cmd.accelerations().assign(info.DoF, 0.0F);
-  cmd.max_vel().assign(info.DoF, ToWireFloat(kRecoveryMaxVelocity, kScope, "max_vel"));
-  cmd.max_acc().assign(info.DoF, ToWireFloat(kRecoveryMaxAcceleration, kScope, "max_acc"));
+  cmd.max_vel().assign(info.DoF, kWireRecoveryMaxVelocity);
+  cmd.max_acc().assign(info.DoF, kWireRecoveryMaxAcceleration);
   return cmd;
 }
 

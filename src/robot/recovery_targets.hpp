@@ -38,11 +38,12 @@ bool WithinLimits(const std::vector<double>& q, const uvo::RobotInfo& info);
 std::chrono::milliseconds RecoveryTimeLimit(const std::vector<double>& q, const uvo::RobotInfo& info);
 
 // The joint command of the automatic recovery for a robot at `q`
-// (CoversEveryJoint must hold): the targets, zero velocities and
-// accelerations, the recovery limits; the torques stay unset. A target that
-// is no finite float (a position the robot reported as NaN) throws
-// std::invalid_argument "[zantic::uvo::Robot::RunAutoRecovery] Input
-// parameter [q] contains value outside the valid range".
+// (CoversEveryJoint must hold, and RunAutoRecovery has refused positions that
+// are not finite): the targets, zero velocities and accelerations, the
+// recovery limits; the torques stay unset. A target that is no finite float
+// (from a NaN position) throws std::invalid_argument
+// "[zantic::uvo::Robot::RunAutoRecovery] Input parameter [q] contains value
+// outside the valid range".
 uvo_msgs::msg::JointCmd RecoveryCommand(const std::vector<double>& q, const uvo::RobotInfo& info);
 
 }  // namespace zantic::uvo_impl

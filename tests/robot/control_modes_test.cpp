@@ -388,8 +388,16 @@ TEST_F(AutoRecovery, RefusesStatesWithoutAPositionForEveryJoint) {
          q[3] = std::numeric_limits<double>::quiet_NaN();
          state.joints.Place(q);
        },
-       [] { return std::isnan(robot_->states().q.at(3)); }, typeid(std::invalid_argument),
-       "[zantic::uvo::Robot::RunAutoRecovery] Input parameter [q] contains value outside the valid range"},
+       [] { return std::isnan(robot_->states().q.at(3)); }, typeid(std::runtime_error),
+       "[zantic::uvo::Robot::RunAutoRecovery] One or more robot joint positions received from server are not finite"},
+      {"an infinite position",
+       [](sim::SimState& state) {
+         std::vector<double> q = state.joints.positions();
+         q[0] = -std::numeric_limits<double>::infinity();
+         state.joints.Place(q);
+       },
+       [] { return std::isinf(robot_->states().q.at(0)); }, typeid(std::runtime_error),
+       "[zantic::uvo::Robot::RunAutoRecovery] One or more robot joint positions received from server are not finite"},
   };
   for (const auto& row : rows) {
     EnterRecovery(0.3, 0.0);

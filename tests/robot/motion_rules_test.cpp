@@ -115,6 +115,7 @@ TEST(WireFloatConversion, AValueBeyondTheFloatRangeNaNOrAnInfinityIsRefusedByEve
       }
     }
     EXPECT_EQ(FiniteAsFloat(c.value), !c.refused) << c.value;
+    EXPECT_EQ(AllFiniteAsFloat(values), !c.refused) << c.value;
     if (!c.refused) {
       EXPECT_EQ(assigned, expected) << c.value;
       EXPECT_EQ(std::vector<float>(assigned_array.begin(), assigned_array.end()), expected) << c.value;
@@ -151,8 +152,9 @@ TEST(MotionRules, RecoveryBringsEachJointBackInsideItsLimits) {
   EXPECT_EQ(cmd.max_acc(), std::vector<float>(4, 0.5F));
   EXPECT_TRUE(cmd.torques().empty());
 
-  // What a faulty robot may report: an infinite position still has a target
-  // inside the limits; a NaN one has none that the wire can carry.
+  // Positions RunAutoRecovery refuses before it builds a command: an infinite
+  // one would still have a target inside the limits; a NaN one has none that
+  // the wire can carry.
   EXPECT_EQ(RecoveryCommand({std::numeric_limits<double>::infinity(), 0, 0, 0}, info).positions()[0], 0.82F);
   EXPECT_EQ(test::MessageOf<std::invalid_argument>([&] { RecoveryCommand({kNaN, 0, 0, 0}, info); }),
             "[zantic::uvo::Robot::RunAutoRecovery] Input parameter [q] contains value outside the valid range");
@@ -180,7 +182,8 @@ TEST(MotionRules, RecoveryTimeFollowsTheLongestDistance) {
   EXPECT_NEAR(limit_ms({0.5, -0.5}), 3360, 1);
   // Joint 1 goes 0.54 rad, to -0.82: 3 s at 0.18 rad/s.
   EXPECT_NEAR(limit_ms({1.1, -1.36}), 6360, 1);
-  EXPECT_NEAR(limit_ms({std::numeric_limits<double>::infinity(), 0.0}), 3603000, 1) << "bounded for a faulty report";
+  EXPECT_NEAR(limit_ms({3.4e38, 0.0}), 3603000, 1) << "bounded for a faulty report";
+  EXPECT_NEAR(limit_ms({std::numeric_limits<double>::infinity(), 0.0}), 3603000, 1);
 }
 
 TEST(MotionRules, RecoveryNeedsAPositionAndLimitsForEveryJoint) {

@@ -298,17 +298,16 @@ class ZANTIC_UVO_API Robot {
   /// takes up to three attempts of 2 s. The robot stays in mode 12 and must be
   /// rebooted.
   /// @throws std::runtime_error  The robot's states do not hold one position
-  ///         per joint, the mode request failed ("Failed to enter automatic
-  ///         recovery mode"), during the wait the robot disconnected or
-  ///         reported a fault, the arm was still moving when the wait ended
-  ///         ("Robot did not come to rest in time during automatic recovery";
-  ///         also when the robot's stream data stopped arriving), or a joint
-  ///         is still outside its limits at rest ("Joints are still outside
-  ///         their limits after automatic recovery").
-  /// @throws std::invalid_argument  The robot reported a joint position that
-  ///         is not a number, which gives no target a 32-bit real carries
-  ///         ("Input parameter [q] contains value outside the valid range");
-  ///         thrown before the mode request, nothing is sent.
+  ///         per joint, or hold one that is NaN or infinite ("One or more
+  ///         robot joint positions received from server are not finite"),
+  ///         both refused before the mode request, nothing sent; the mode
+  ///         request failed ("Failed to enter automatic recovery mode"),
+  ///         during the wait the robot disconnected or reported a fault, the
+  ///         arm was still moving when the wait ended ("Robot did not come to
+  ///         rest in time during automatic recovery"; also when the robot's
+  ///         stream data stopped arriving), or a joint is still outside its
+  ///         limits at rest ("Joints are still outside their limits after
+  ///         automatic recovery").
   void RunAutoRecovery();
   ///@}
 
