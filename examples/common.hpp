@@ -128,10 +128,11 @@ inline double LargestDifference(const std::vector<double>& a, const std::vector<
   return largest;
 }
 
-// How closely the measured joints followed the set-points: the largest gap
-// and the median gap (half of the gaps are at most that), each as a share of
-// the motion's amplitude.
+// How closely the measured joints followed the set-points: how many gaps
+// were measured, the largest gap and the median gap (half of the gaps are at
+// most that), each as a share of the motion's amplitude.
 struct Tracking {
+  std::size_t measured = 0;
   double largest = 0.0;
   double median = 0.0;
 };
@@ -147,7 +148,8 @@ struct Tracking {
 inline constexpr double kFollowLimit = 0.25;
 
 // The tracking of `gaps` [rad], the gaps between the measured joints and the
-// set-points, against `amplitude` [rad]; zeros when there are no gaps.
+// set-points, against `amplitude` [rad]; nothing measured and zeros when
+// there are no gaps.
 inline Tracking TrackingOf(std::vector<double> gaps, double amplitude) {
   if (gaps.empty()) {
     return {};
@@ -156,15 +158,20 @@ inline Tracking TrackingOf(std::vector<double> gaps, double amplitude) {
   // The nearest rank: the smallest gap that at least half of the gaps do not exceed.
   const std::size_t rank = (gaps.size() + 1) / 2 - 1;
   std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(rank), gaps.end());
-  return {largest / amplitude, gaps[rank] / amplitude};
+  return {gaps.size(), largest / amplitude, gaps[rank] / amplitude};
 }
 
-// Whether the robot followed: at least half of its gaps within kFollowLimit.
-inline bool Followed(const Tracking& tracking) { return tracking.median <= kFollowLimit; }
+// Whether the robot followed: gaps were measured, and at least half of them
+// within kFollowLimit.
+inline bool Followed(const Tracking& tracking) { return tracking.measured > 0 && tracking.median <= kFollowLimit; }
 
-// One line that says whether the robot followed, by the rule of Followed.
+// One line that says whether the robot followed, by the rule of Followed, or
+// that nothing was measured.
 inline std::string VerdictOf(const Tracking& tracking) {
   const std::string limit = std::to_string(static_cast<int>(kFollowLimit * 100.0)) + " %";
+  if (tracking.measured == 0) {
+    return "Nothing was measured: no set-point was checked against the joints.";
+  }
   return Followed(tracking) ? "The robot followed: half of the gaps or more within " + limit + " of the motion."
                             : "The robot did not follow: more than half of the gaps above " + limit + " of the motion.";
 }
