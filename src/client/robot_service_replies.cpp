@@ -1,7 +1,5 @@
 #include "client/robot_service_replies.hpp"
 
-#include <span>
-
 #include "base/logger.hpp"
 #include "client/crc32.hpp"
 #include "client/widening.hpp"

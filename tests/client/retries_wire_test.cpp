@@ -16,8 +16,8 @@ using std::chrono::steady_clock;
 
 const RpcResult kNoReply{false, "Failed to send remote call or server reply timeout"};
 
-// Every call below runs with an upper bound three times what it waits as
-// specified (each attempt 2 s), so that a reply time-out many times too long
+// Every call below runs with an upper bound three times its documented wait
+// (each attempt 2 s), so that a reply time-out many times too long
 // fails its test within seconds; the lower bounds are measured from before
 // the call began.
 using RetriesOverWire = test::SimRigSuite<>;

@@ -18,8 +18,8 @@ namespace zantic::test {
 /// of the released call. A call that even its release does not end within
 /// another `limit` ends the program, so that a fault fails its test within
 /// seconds instead of hanging until the time-out of the whole test run.
-/// `limit` is the upper bound of the wait: several times what the call lasts
-/// as specified, so that a busy machine never reaches it.
+/// `limit` is the upper bound of the wait: several times the call's
+/// documented wait, so that a busy machine never reaches it.
 template <class Result, class Release>
 Result AwaitWithin(std::future<Result> running, std::chrono::milliseconds limit, Release release) {
   if (running.wait_for(limit) != std::future_status::ready) {
