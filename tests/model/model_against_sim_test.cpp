@@ -3,7 +3,6 @@
 // costly, so the suite shares one Robot and one Model.
 #include <gtest/gtest.h>
 
-#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 #include <sys/stat.h>
 #include <tinyxml2.h>
@@ -55,6 +54,7 @@ using uvo_impl::rbd::testing::arm7UrdfWithTurnedFlangeInertia;
 using uvo_impl::rbd::testing::elementWithAttributes;
 using uvo_impl::rbd::testing::endTagWithAttributes;
 using uvo_impl::rbd::testing::randomVector;
+using uvo_impl::rbd::testing::smallestEigenvalueShare;
 
 constexpr double kTolerance = 1e-12;
 constexpr std::uint16_t kDownload = uvo_impl::robot_command::kDownloadRobotDescription;
@@ -412,13 +412,6 @@ TEST_F(ModelAgainstSim, AFaultyToolRecordLeavesTheModelAsItWasAndBuildsNone) {
   }
 }
 
-// The smallest eigenvalue of the symmetric `matrix` as a share of its largest
-// entry in magnitude.
-double SmallestEigenvalueShare(const Eigen::MatrixXd& matrix) {
-  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(matrix, Eigen::EigenvaluesOnly);
-  return eigen.eigenvalues().minCoeff() / matrix.cwiseAbs().maxCoeff();
-}
-
 TEST_F(ModelAgainstSim, AnInertiaAcceptedWithinRoundingNeverMakesTheMassMatrixIndefinite) {
   // Inertias near the bounds with a principal moment of -400 kg·m², within
   // the rounding tolerance, along joint 7: a massless flange whose inertial
@@ -444,7 +437,7 @@ TEST_F(ModelAgainstSim, AnInertiaAcceptedWithinRoundingNeverMakesTheMassMatrixIn
       for (int posture = 0; posture < 6; ++posture) {
         const Eigen::VectorXd q = posture == 0 ? Eigen::VectorXd::Zero(7) : randomVector(random, 7, 3.0);
         model->Update(ToStd(q), std::vector<double>(7, 0.0));
-        EXPECT_GE(SmallestEigenvalueShare(model->M()), -1e-9)
+        EXPECT_GE(smallestEigenvalueShare(model->M()), -1e-9)
             << name << (model == &built ? ", built" : ", reloaded") << ", posture " << posture;
       }
     }

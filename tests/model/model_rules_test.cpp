@@ -4,7 +4,6 @@
 #include <tinyxml2.h>
 #include <yaml-cpp/yaml.h>
 
-#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -355,13 +354,6 @@ TEST(SemiDefiniteInertia, SetsTheNegativePrincipalMomentsToZeroAndKeepsTheRest) 
   }
 }
 
-// The smallest eigenvalue of the symmetric `matrix` as a share of its largest
-// entry in magnitude.
-double SmallestEigenvalueShare(const Eigen::MatrixXd& matrix) {
-  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(matrix, Eigen::EigenvaluesOnly);
-  return eigen.eigenvalues().minCoeff() / matrix.cwiseAbs().maxCoeff();
-}
-
 TEST(ModelState, AnAcceptedInertiaNeverMakesTheMassMatrixIndefinite) {
   // A massless flange, or a massless tool on a turned TCP, whose inertia has a
   // principal moment of -400 kg·m² (within the rounding tolerance of entries
@@ -384,7 +376,7 @@ TEST(ModelState, AnAcceptedInertiaNeverMakesTheMassMatrixIndefinite) {
       }
       rbd::forwardKinematics(state->multibody, state->configuration);
       state->dynamics.computeH(state->multibody, state->configuration);
-      EXPECT_GE(SmallestEigenvalueShare(state->dynamics.H()), -1e-9) << name << " posture " << posture;
+      EXPECT_GE(rbd::testing::smallestEigenvalueShare(state->dynamics.H()), -1e-9) << name << " posture " << posture;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "rbd_test_support.hpp"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 #include <fstream>
 #include <functional>
@@ -291,6 +292,11 @@ Eigen::Matrix3d comInertiaInWorld(const Subject& subject, int body) {
       inertia.mass() * (com.squaredNorm() * Eigen::Matrix3d::Identity() - com * com.transpose());
   const Eigen::Matrix3d rotation = orientation(subject, body);
   return rotation * atCom * rotation.transpose();
+}
+
+double smallestEigenvalueShare(const Eigen::MatrixXd& matrix) {
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(matrix, Eigen::EigenvaluesOnly);
+  return eigen.eigenvalues().minCoeff() / matrix.cwiseAbs().maxCoeff();
 }
 
 }  // namespace zantic::uvo_impl::rbd::testing

@@ -112,4 +112,8 @@ Eigen::Vector3d centreOfMass(const Subject& subject, int body);
 /// Rotational inertia of body `body` about its centre of mass, in world axes.
 Eigen::Matrix3d comInertiaInWorld(const Subject& subject, int body);
 
+/// The smallest eigenvalue of the symmetric `matrix` as a share of its
+/// largest entry in magnitude.
+double smallestEigenvalueShare(const Eigen::MatrixXd& matrix);
+
 }  // namespace zantic::uvo_impl::rbd::testing
