@@ -25,10 +25,10 @@ void AssignWireFloats(std::vector<float>& out, std::span<const double> values, s
 
 void AppendWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
                       std::string_view name) {
-  out.reserve(out.size() + values.size());
-  for (const double value : values) {
-    out.push_back(ToWireFloat(value, scope, name));
-  }
+  const auto first = static_cast<std::ptrdiff_t>(out.size());
+  out.resize(out.size() + values.size());
+  std::transform(values.begin(), values.end(), out.begin() + first,
+                 [&](double value) { return ToWireFloat(value, scope, name); });
 }
 
 std::vector<float> WireFloatList(std::span<const double> values, std::string_view scope, std::string_view name) {
