@@ -17,18 +17,23 @@ float ToWireFloat(double value, std::string_view scope, std::string_view name) {
   return static_cast<float>(value);
 }
 
+void WriteWireFloats(std::span<float> out, std::span<const double> values, std::string_view scope,
+                     std::string_view name) {
+  std::transform(values.begin(), values.end(), out.begin(),
+                 [&](double value) { return ToWireFloat(value, scope, name); });
+}
+
 void AssignWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
                       std::string_view name) {
-  out.clear();
-  AppendWireFloats(out, values, scope, name);
+  out.resize(values.size());
+  WriteWireFloats(out, values, scope, name);
 }
 
 void AppendWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
                       std::string_view name) {
-  const auto first = static_cast<std::ptrdiff_t>(out.size());
-  out.resize(out.size() + values.size());
-  std::transform(values.begin(), values.end(), out.begin() + first,
-                 [&](double value) { return ToWireFloat(value, scope, name); });
+  const std::size_t first = out.size();
+  out.resize(first + values.size());
+  WriteWireFloats(std::span<float>(out).subspan(first), values, scope, name);
 }
 
 std::vector<float> WireFloatList(std::span<const double> values, std::string_view scope, std::string_view name) {

@@ -40,6 +40,11 @@ consteval float WireFloatConstant(double value) {
   return static_cast<float>(value);
 }
 
+// Writes the values of `values` into `out`, which holds as many, as floats of
+// the wire, or throws what ToWireFloat throws (`out` then holds some of them).
+void WriteWireFloats(std::span<float> out, std::span<const double> values, std::string_view scope,
+                     std::string_view name);
+
 // Gives `out` the values of `values` as floats of the wire, reusing its
 // storage, or throws what ToWireFloat throws (`out` then holds some of them).
 void AssignWireFloats(std::vector<float>& out, std::span<const double> values, std::string_view scope,
@@ -49,9 +54,7 @@ void AssignWireFloats(std::vector<float>& out, std::span<const double> values, s
 template <std::size_t N>
 void AssignWireFloats(std::array<float, N>& out, const std::array<double, N>& values, std::string_view scope,
                       std::string_view name) {
-  for (std::size_t i = 0; i < N; ++i) {
-    out[i] = ToWireFloat(values[i], scope, name);
-  }
+  WriteWireFloats(out, values, scope, name);
 }
 
 // Appends the values of `values` to `out` as floats of the wire, or throws
