@@ -6,7 +6,10 @@
 # status, so that a test counts as skipped only by that status and fails
 # whenever its program fails, whatever the program printed. (The status goes
 # in that place, ahead of the given properties, because a list of several
-# labels among them reaches ctest flattened into further words.)
+# labels among them reaches ctest flattened into further words.) A test of a
+# table is named by its row's name, or its index, never by the printed row:
+# GoogleTest prints a row it cannot format as its raw bytes, pointers
+# included, so that the name would change at every discovery.
 if(NOT EXISTS "${zantic_test_executable}")
   add_test(${zantic_test_target}_NOT_BUILT ${zantic_test_target}_NOT_BUILT)
   return()
@@ -22,6 +25,7 @@ if(NOT EXISTS "${zantic_tests_file}" OR
     TEST_WORKING_DIR "${zantic_test_working_dir}"
     TEST_PROPERTIES ${zantic_test_properties}
     TEST_PREFIX "${zantic_test_target}."
+    NO_PRETTY_VALUES TRUE
     TEST_LIST ${zantic_test_target}_TESTS
     CTEST_FILE "${zantic_tests_file}"
     TEST_DISCOVERY_TIMEOUT 60)

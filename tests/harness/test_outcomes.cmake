@@ -2,7 +2,8 @@
 # and runs each of their tests alone through ctest, then lists the skips with
 # tools/list-skipped-tests. A failed suite set-up fails the run, and so does a
 # program that fails after its test was skipped; a skip counts as one only by
-# its reason-giving GTEST_SKIP.
+# its reason-giving GTEST_SKIP. A test of a table is named by its row's name or
+# index, the same at every discovery.
 #   cmake -D SOURCE_DIR=<project> -D WORK_DIR=<folder> [-D LAUNCHER=<compiler launcher>] -P test_outcomes.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -36,8 +37,33 @@ set(cases
   "Outcome.Passes|Passed|0|"
   "Outcome.SkipsWithAReason|Skipped|0|: this machine lacks what the test needs"
   "Outcome.SkipsWithoutAReason|Skipped|1|: no reason given"
-  "Outcome.SkipsThenFailsAtExit|Failed|0|")
+  "Outcome.SkipsThenFailsAtExit|Failed|0|"
+  "Named/Table.Passes/first|Passed|0|"
+  "Named/Table.Passes/second|Passed|0|"
+  "Indexed/Table.Passes/0|Passed|0|")
 set(failures "")
+
+# The names ctest lists, each discovered anew from the programs.
+function(discovered_names result)
+  file(GLOB lists "${WORK_DIR}/*_tests.cmake")
+  if(lists)
+    file(REMOVE ${lists})
+  endif()
+  run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK_DIR}" -N)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "listing the tests failed:\n${output}")
+  endif()
+  set(${result} "${output}" PARENT_SCOPE)
+endfunction()
+discovered_names(first)
+discovered_names(second)
+if(first MATCHES "GetParam")
+  string(APPEND failures "a test's name holds its printed row:\n${first}\n")
+endif()
+if(NOT first STREQUAL second)
+  string(APPEND failures "two discoveries named the tests differently:\n${first}\n${second}\n")
+endif()
+
 foreach(program outcomes_test outcomes_dds_test)
   foreach(case IN LISTS cases)
     string(REPLACE "|" ";" case "${case}")

@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "[zantic::uvo::Safety] Default safety limits of robot model [BrisoraL] is not finalized"},
         ConstructionCase{"ArmLongerThanItsModelsDefaults", "Dawnreach-SIM0004", 4, kPassword, false,
                          "[zantic::uvo::Safety] Default safety limits of robot model [Dawnreach] cover 3 joints, "
-                         "fewer than the robot's 4"}));
+                         "fewer than the robot's 4"}),
+    [](const testing::TestParamInfo<ConstructionCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace zantic::uvo

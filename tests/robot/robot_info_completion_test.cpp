@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StiffnessCase{RobotModel::VARNO10R, kVarno10Cartesian, kVarno10Joints, true},
                     StiffnessCase{RobotModel::DAWNREACH, kDawnreachCartesian, kDawnreachJoints, true},
                     // The BrisoraL table replaces the external-axis entries.
-                    StiffnessCase{RobotModel::BRISORA_L, kVarno4Cartesian, kVarno4Joints, false}));
+                    StiffnessCase{RobotModel::BRISORA_L, kVarno4Cartesian, kVarno4Joints, false}),
+    [](const testing::TestParamInfo<StiffnessCase>& info) { return std::string(RobotModelName(info.param.model)); });
 
 TEST(NominalStiffness, ReplacesWhatTheRecordHeldBefore) {
   uvo::RobotInfo info = Reported(0, 7);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -24,5 +25,21 @@ TEST(Outcome, SkipsThenFailsAtExit) {
   std::atexit([] { std::_Exit(66); });
   GTEST_SKIP() << "skipped before the program failed";
 }
+
+// Rows GoogleTest can print only as their bytes, a pointer among them, which
+// differ at every run: the tests of a table are named by the rows' own names,
+// or by their index.
+struct Row {
+  const char* name;
+  int value;
+};
+
+class Table : public testing::TestWithParam<Row> {};
+
+TEST_P(Table, Passes) {}
+
+INSTANTIATE_TEST_SUITE_P(Named, Table, testing::Values(Row{"first", 1}, Row{"second", 2}),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Indexed, Table, testing::Values(Row{"first", 1}));
 
 }  // namespace
