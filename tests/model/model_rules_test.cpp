@@ -346,9 +346,16 @@ TEST(SemiDefiniteInertia, SetsTheNegativePrincipalMomentsToZeroAndKeepsTheRest) 
   const Eigen::Matrix3d expected = 100000400.0 * diagonal_axis * diagonal_axis.transpose();
   EXPECT_LT((nearest - expected).cwiseAbs().maxCoeff(), 1e-6);
   EXPECT_EQ(nearest, nearest.transpose());
+  // Zero exactly, not a small positive moment.
+  EXPECT_EQ(rbd::semiDefiniteInertia(Eigen::Vector3d(0.01, 0.01, -1e-12).asDiagonal().toDenseMatrix()),
+            Eigen::Vector3d(0.01, 0.01, 0.0).asDiagonal().toDenseMatrix());
   Eigen::Matrix3d kept;
   kept << 10, 1, 2, 1, 20, 3, 2, 3, 30;
-  for (const Eigen::Matrix3d& semi_definite : {kept, Eigen::Matrix3d::Zero().eval(),
+  // Singular, its zero moment computed exactly: rebuilt, it would come back
+  // with rounding.
+  Eigen::Matrix3d singular;
+  singular << 1, 1, 0, 1, 1, 0, 0, 0, 0;
+  for (const Eigen::Matrix3d& semi_definite : {kept, singular, Eigen::Matrix3d::Zero().eval(),
                                                Eigen::Vector3d(1.0, 1.0, 5.0).asDiagonal().toDenseMatrix()}) {
     EXPECT_EQ(rbd::semiDefiniteInertia(semi_definite), semi_definite);
   }

@@ -96,7 +96,11 @@ inline Eigen::Matrix3d inertiaMatrix(double ixx, double ixy, double ixz, double 
 
 /// The positive semi-definite rotational inertia nearest to the symmetric
 /// `inertia`: the same principal axes, its negative principal moments set to
-/// zero. An inertia without a negative principal moment is returned as it is.
+/// zero. The moments are the computed ones: an inertia none of whose computed
+/// moments is negative is returned as it is, and one whose zero moment is
+/// computed below zero, such as the rank-one 1e8·(1, -1, 1)(1, -1, 1)ᵀ
+/// (-1.3e-8), is rebuilt, different from it only by rounding (about 1e-15 of
+/// its largest entry).
 Eigen::Matrix3d semiDefiniteInertia(const Eigen::Matrix3d& inertia);
 
 /// Rotational inertia about the origin of a frame, of a body whose inertia
