@@ -406,7 +406,11 @@ TEST_F(AutoRecovery, RefusesStatesWithoutAPositionForEveryJoint) {
     const std::size_t requests = sim_->log().Snapshot().total_requests;
     const std::uint64_t commands = MotionCommandsReceived();
     try {
-      robot_->RunAutoRecovery();
+      // Refused at once; a call that went on to wait for the recovery fails
+      // after 10 s, and ends once the arm rests with every joint at 0.
+      zantic::test::EndsWithin(10s, [] { robot_->RunAutoRecovery(); }, [] {
+        sim_->WithState([](sim::SimState& state) { state.joints.Place(std::vector<double>(7, 0.0)); });
+      });
       ADD_FAILURE() << row.what << ": accepted";
     } catch (const std::exception& error) {
       EXPECT_EQ(typeid(error), row.error) << row.what;
