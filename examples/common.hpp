@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -174,6 +175,17 @@ inline std::string VerdictOf(const Tracking& tracking) {
   }
   return Followed(tracking) ? "The robot followed: half of the gaps or more within " + limit + " of the motion."
                             : "The robot did not follow: more than half of the gaps above " + limit + " of the motion.";
+}
+
+// Writes what an example measured: its figures of `tracking`, written by
+// `write_figures(out)`, then the verdict on a line of its own; only the
+// verdict when nothing was measured, which leaves no figures to give.
+template <class WriteFigures>
+void WriteTracking(std::ostream& out, const Tracking& tracking, WriteFigures write_figures) {
+  if (tracking.measured > 0) {
+    write_figures(out);
+  }
+  out << VerdictOf(tracking) << "\n";
 }
 
 }  // namespace examples

@@ -22,6 +22,7 @@
 #include <exception>
 #include <iomanip>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,13 @@ int main(int argc, char** argv) {
       std::cout << "The robot refused the next one: " << refusal << "\n";
     }
     const examples::Tracking tracking = examples::TrackingOf(gaps, kAmplitude);
-    std::cout << std::fixed << std::setprecision(5) << "Tracking: " << kLag
-              << " ms after each set-point the joints were within " << tracking.largest * kAmplitude << " rad of it,\n"
-              << std::setprecision(1) << 100.0 * tracking.largest << " % of the swing's " << kAmplitude
-              << " rad; half of the set-points within " << 100.0 * tracking.median << " %.\n"
-              << examples::VerdictOf(tracking) << "\n"
-              << "Stopped: control mode " << examples::NameOf(examples::kModeNames, static_cast<int>(robot.mode()))
+    examples::WriteTracking(std::cout, tracking, [&](std::ostream& out) {
+      out << std::fixed << std::setprecision(5) << "Tracking: " << kLag
+          << " ms after each set-point the joints were within " << tracking.largest * kAmplitude << " rad of it,\n"
+          << std::setprecision(1) << 100.0 * tracking.largest << " % of the swing's " << kAmplitude
+          << " rad; half of the set-points within " << 100.0 * tracking.median << " %.\n";
+    });
+    std::cout << "Stopped: control mode " << examples::NameOf(examples::kModeNames, static_cast<int>(robot.mode()))
               << "\n";
     return refusal.empty() && sent == kCycles && examples::Followed(tracking) ? EXIT_SUCCESS : EXIT_FAILURE;
   } catch (const std::exception& error) {

@@ -16,6 +16,7 @@
 #include <exception>
 #include <iomanip>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,12 +107,14 @@ bool StreamSmallMotion(zantic::uvo::Robot& robot) {
   if (!refusal.empty()) {
     std::cout << ", then the robot refused one: " << refusal;
   }
+  std::cout << "\n";
   AwaitCondition([&] { return LargestDifference(robot.states().q, point.q) < 1e-4; }, std::chrono::seconds(1));
   const examples::Tracking tracking = examples::TrackingOf(errors, kAmplitude);
-  std::cout << std::setprecision(4) << "\nTracking of the simulated robot: largest error while streaming "
-            << tracking.largest * kAmplitude << " rad, error at the end "
-            << LargestDifference(robot.states().q, point.q) << " rad\n"
-            << examples::VerdictOf(tracking) << "\n";
+  examples::WriteTracking(std::cout, tracking, [&](std::ostream& out) {
+    out << std::setprecision(4) << "Tracking of the simulated robot: largest error while streaming "
+        << tracking.largest * kAmplitude << " rad, error at the end " << LargestDifference(robot.states().q, point.q)
+        << " rad\n";
+  });
 
   robot.Stop();
   std::cout << "Stopped: control mode " << NameOf(kModeNames, static_cast<int>(robot.mode())) << "\n";

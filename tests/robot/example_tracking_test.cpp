@@ -1,6 +1,8 @@
 // The examples' verdict on whether the robot followed their motion.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ TEST(ExampleTracking, JudgesByTheMedianGapAndSaysWhenNothingWasMeasured) {
     EXPECT_EQ(tracking.measured, c.gaps.size()) << c.what;
     EXPECT_EQ(examples::Followed(tracking), c.followed) << c.what;
     EXPECT_EQ(examples::VerdictOf(tracking), c.verdict) << c.what;
+    // The figures come before the verdict, and only of what was measured.
+    std::ostringstream printed;
+    examples::WriteTracking(printed, tracking, [](std::ostream& out) { out << "figures\n"; });
+    EXPECT_EQ(printed.str(), (c.gaps.empty() ? "" : "figures\n") + c.verdict + "\n") << c.what;
   }
 }
 
