@@ -346,9 +346,24 @@ TEST(SemiDefiniteInertia, SetsTheNegativePrincipalMomentsToZeroAndKeepsTheRest) 
   const Eigen::Matrix3d expected = 100000400.0 * diagonal_axis * diagonal_axis.transpose();
   EXPECT_LT((nearest - expected).cwiseAbs().maxCoeff(), 1e-6);
   EXPECT_EQ(nearest, nearest.transpose());
-  // Zero exactly, not a small positive moment.
-  EXPECT_EQ(rbd::semiDefiniteInertia(Eigen::Vector3d(0.01, 0.01, -1e-12).asDiagonal().toDenseMatrix()),
-            Eigen::Vector3d(0.01, 0.01, 0.0).asDiagonal().toDenseMatrix());
+  // Rebuilt from its turned axes, an inertia comes back exactly symmetric:
+  // the product of the axes and the moments alone is not, by rounding.
+  const Eigen::Matrix3d axes = (Eigen::AngleAxisd(0.3, Eigen::Vector3d::UnitZ()) *
+                                Eigen::AngleAxisd(-0.7, Eigen::Vector3d::UnitY()) *
+                                Eigen::AngleAxisd(1.1, Eigen::Vector3d::UnitX()))
+                                   .toRotationMatrix();
+  const Eigen::Matrix3d product = axes * Eigen::Vector3d(2, 1, -1e-9).asDiagonal() * axes.transpose();
+  const Eigen::Matrix3d rotated = rbd::semiDefiniteInertia(
+      rbd::inertiaMatrix(product(0, 0), product(0, 1), product(0, 2), product(1, 1), product(1, 2), product(2, 2)));
+  EXPECT_EQ(rotated, rotated.transpose());
+  EXPECT_LT((rotated - axes * Eigen::Vector3d(2, 1, 0).asDiagonal() * axes.transpose()).cwiseAbs().maxCoeff(), 1e-14);
+  // Zero exactly: not a small positive moment, nor a negative one left as
+  // if it were rounding.
+  for (const double moment : {-1e-12, -1e-300}) {
+    EXPECT_EQ(rbd::semiDefiniteInertia(Eigen::Vector3d(0.01, 0.01, moment).asDiagonal().toDenseMatrix()),
+              Eigen::Vector3d(0.01, 0.01, 0.0).asDiagonal().toDenseMatrix())
+        << moment;
+  }
   Eigen::Matrix3d kept;
   kept << 10, 1, 2, 1, 20, 3, 2, 3, 30;
   // Singular, its zero moment computed exactly: rebuilt, it would come back
