@@ -128,8 +128,8 @@ TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
 }
 
 TEST_F(ReplaceFileTest, AFileOfAnotherUserKeepsItsOwnerAndGroup) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "only root can give a file to another user";
+  if (const std::string refused = test::WhyNoFileCanBeGivenAway(); !refused.empty()) {
+    GTEST_SKIP() << refused;
   }
   const test::UnprivilegedUser user = test::UnprivilegedUserOf();
   // The set-ID bits, which a change of owner clears, are kept as well.
@@ -302,8 +302,8 @@ TEST_F(ReplaceFileTest, WritesInPlaceWhereANewFileCannotTakeTheOldOnesPlace) {
       {"file of another user", fs::perms(0755), fs::perms(0666), true},
   };
   for (const Case& c : cases) {
-    if (c.of_root && ::geteuid() != 0) {
-      GTEST_SKIP() << "only root can give a file to another user";
+    if (const std::string refused = test::WhyNoFileCanBeGivenAway(); c.of_root && !refused.empty()) {
+      GTEST_SKIP() << refused;
     }
     const fs::path path = FileToWriteInPlace(c.name, c.of_root, "a longer old content", c.file);
     const fs::path folder = path.parent_path();
@@ -342,8 +342,8 @@ TEST_F(ReplaceFileTest, APipePutInTheFilesPlaceBeforeAWriteInPlaceIsNeitherWaite
   // A call that waits for a reader ends its process after this bound.
   constexpr unsigned kBoundSeconds = 10;
   for (const Case& c : cases) {
-    if (c.of_root && ::geteuid() != 0) {
-      GTEST_SKIP() << "only root can give a file to another user";
+    if (const std::string refused = test::WhyNoFileCanBeGivenAway(); c.of_root && !refused.empty()) {
+      GTEST_SKIP() << refused;
     }
     const fs::path path = FileToWriteInPlace(c.name, c.of_root, "old", fs::perms(0666));
     const fs::path folder = path.parent_path();

@@ -635,8 +635,8 @@ TEST_F(FileSync, SyncKinematicsReadsTheSameInACommaDecimalLocale) {
 }
 
 TEST_F(FileSync, ATemplateOfAnotherUserKeepsItsOwnerGroupAndMode) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "only root can give a template to another user";
+  if (const std::string refused = zantic::test::WhyNoFileCanBeGivenAway(); !refused.empty()) {
+    GTEST_SKIP() << refused;
   }
   const zantic::test::UnprivilegedUser user = zantic::test::UnprivilegedUserOf();
   const std::string urdf = Copy("sync_template.urdf");

@@ -1,8 +1,10 @@
 // The public Scheduler with real-time threads. Every test skips where the
-// process may not use SCHED_FIFO or lacks processors 1 to 3, except on CI as
-// root, where a skip would hide them: there it fails.
+// process may not use SCHED_FIFO or lacks processors 1 to 3, except on a CI
+// run that holds the capability of real-time priority over the machine, where
+// a skip would hide them: there it fails.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/types.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "eventually.hpp"
+#include "unprivileged.hpp"
 #include "zantic/uvo/scheduler.hpp"
 
 namespace zantic::scheduler::test {
@@ -50,11 +53,13 @@ std::string MissingRequirement() {
   return missing;
 }
 
-// Whether this is a CI run (CI set and not empty) as root, which has to
-// exercise the real-time tests.
+// Whether this is a CI run (CI set and not empty) that holds CAP_SYS_NICE
+// over the machine, root's, which has to exercise the real-time tests. Root
+// of a user namespace (tools/netns-run as an ordinary user) holds it over that
+// namespace alone, where SCHED_FIFO stays refused.
 bool MustNotSkip() {
   const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0' && geteuid() == 0;
+  return ci != nullptr && *ci != '\0' && zantic::test::HoldsOverTheMachine(CAP_SYS_NICE);
 }
 
 class Realtime : public ::testing::Test {
@@ -65,7 +70,7 @@ class Realtime : public ::testing::Test {
       return;
     }
     if (MustNotSkip()) {
-      FAIL() << missing << "; a CI run as root must not skip the real-time tests";
+      FAIL() << missing << "; a CI run with root's capability of real-time priority must not skip the real-time tests";
     }
     GTEST_SKIP() << missing;
   }

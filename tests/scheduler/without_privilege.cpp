@@ -1,41 +1,32 @@
 #include "without_privilege.hpp"
 
-#include <grp.h>
-#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <exception>
 
+#include "unprivileged.hpp"
+
 namespace zantic::scheduler::test {
 
 namespace {
 
 constexpr char kSkipMark = '!';
-constexpr uid_t kNobody = 65534;
 
-// Returns an empty text when the process can no longer use SCHED_FIFO,
-// otherwise why not.
-std::string DropPrivilege() {
+// Returns an empty text when the process, now `user` without capabilities,
+// can no longer use SCHED_FIFO, otherwise why not.
+std::string DropPrivilege(const zantic::test::UnprivilegedUser& user) {
   const rlimit none{0, 0};
   if (setrlimit(RLIMIT_RTPRIO, &none) != 0 || setrlimit(RLIMIT_MEMLOCK, &none) != 0) {
     return "cannot lower the rtprio and memlock limits";
   }
-  if (geteuid() == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-      return "cannot switch to an unprivileged user";
-    }
-  } else {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capset, &header, capabilities) != 0) {
-      return "cannot drop the capabilities";
-    }
+  const std::string refused = zantic::test::BecomeUnprivileged(user);
+  if (!refused.empty()) {
+    return refused;
   }
   sched_param param{};
   param.sched_priority = sched_get_priority_min(SCHED_FIFO);
@@ -45,8 +36,8 @@ std::string DropPrivilege() {
   return {};
 }
 
-std::string RunInChild(const std::function<std::string()>& check) {
-  const std::string refused = DropPrivilege();
+std::string RunInChild(const zantic::test::UnprivilegedUser& user, const std::function<std::string()>& check) {
+  const std::string refused = DropPrivilege(user);
   if (!refused.empty()) {
     return kSkipMark + refused;
   }
@@ -81,6 +72,7 @@ std::string ReadAll(int fd) {
 }  // namespace
 
 ChildOutcome RunWithoutPrivilege(const std::function<std::string()>& check) {
+  const zantic::test::UnprivilegedUser user = zantic::test::UnprivilegedUserOf();
   int fds[2];
   if (pipe(fds) != 0) {
     return {"cannot create a pipe", {}};
@@ -94,7 +86,7 @@ ChildOutcome RunWithoutPrivilege(const std::function<std::string()>& check) {
   }
   if (child == 0) {
     close(fds[0]);
-    WriteAll(fds[1], RunInChild(check));
+    WriteAll(fds[1], RunInChild(user, check));
     close(fds[1]);
     _exit(0);
   }

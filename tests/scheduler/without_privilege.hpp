@@ -13,9 +13,10 @@ struct ChildOutcome {
 };
 
 // Runs `check` in a forked child that has dropped every way to real-time
-// scheduling and locked memory (rtprio and memlock limits 0, an unprivileged
-// uid, no capabilities), and returns the text it produced. Call only while
-// the process has a single thread.
+// scheduling and locked memory (rtprio and memlock limits 0, then
+// zantic::test::BecomeUnprivileged: "nobody" where the process can become
+// it, no capabilities), and returns the text it produced. Call only while the
+// process has a single thread.
 ChildOutcome RunWithoutPrivilege(const std::function<std::string()>& check);
 
 }  // namespace zantic::scheduler::test

@@ -1,12 +1,17 @@
 #include "unprivileged.hpp"
 
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace zantic::test {
@@ -21,22 +26,39 @@ constexpr int kThrew = 3;
 // The conventional identity of "nobody" where the user database has none.
 constexpr uid_t kNobody = 65534;
 
-// Gives up root's privileges; on failure writes why to `report` and returns false.
-bool DropPrivileges(const UnprivilegedUser& user, int report) {
-  if (::geteuid() != 0) {
-    return true;
+// The count of user ids that the machine's own user namespace maps onto themselves.
+constexpr unsigned long kEveryUserId = 4294967295UL;
+
+UnprivilegedUser Nobody() {
+  const passwd* nobody = ::getpwnam("nobody");
+  return nobody != nullptr ? UnprivilegedUser{nobody->pw_uid, nobody->pw_gid} : UnprivilegedUser{kNobody, kNobody};
+}
+
+std::string Refusal(const char* call, int error) {
+  return std::string(call) + ": " + std::strerror(error);
+}
+
+// Gives a new scratch file in the temporary folder to `nobody`; returns the
+// refusal, empty when the file changed its owner.
+std::string RefusalToGiveAFileTo(const UnprivilegedUser& nobody) {
+  std::string path = (std::filesystem::temp_directory_path() / "zantic_owner_XXXXXX").string();
+  const int descriptor = ::mkstemp(path.data());
+  if (descriptor < 0) {
+    return "no scratch file can be made in " + std::filesystem::temp_directory_path().string() + " (" +
+           Refusal("mkstemp", errno) + ")";
   }
-  const char* failed = ::setgroups(0, nullptr) != 0 ? "setgroups"
-                       : ::setgid(user.gid) != 0    ? "setgid"
-                       : ::setuid(user.uid) != 0    ? "setuid"
-                                                    : nullptr;
-  if (failed == nullptr) {
-    return true;
-  }
-  const std::string reason = std::string("cannot become an unprivileged user (") + failed + ": " +
-                             std::strerror(errno) + ")";
-  [[maybe_unused]] const ssize_t written = ::write(report, reason.data(), reason.size());
-  return false;
+  const bool given = ::fchown(descriptor, nobody.uid, nobody.gid) == 0;
+  const int error = errno;
+  ::close(descriptor);
+  ::unlink(path.c_str());
+  return given ? "" : "this process cannot give a file to another user (" + Refusal("chown to nobody", error) + ")";
+}
+
+// Drops the effective, permitted and inheritable capabilities of this process.
+bool DropCapabilities() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+  return ::syscall(SYS_capset, &header, none) == 0;
 }
 
 std::string ReadAll(int descriptor) {
@@ -51,12 +73,44 @@ std::string ReadAll(int descriptor) {
 
 }  // namespace
 
-UnprivilegedUser UnprivilegedUserOf() {
-  if (::geteuid() != 0) {
-    return {::geteuid(), ::getegid()};
+std::string WhyNoFileCanBeGivenAway() {
+  const UnprivilegedUser nobody = Nobody();
+  if (nobody.uid == ::geteuid()) {
+    return "this process runs as nobody, the other user that files would be given to";
   }
-  const passwd* nobody = ::getpwnam("nobody");
-  return nobody != nullptr ? UnprivilegedUser{nobody->pw_uid, nobody->pw_gid} : UnprivilegedUser{kNobody, kNobody};
+  return RefusalToGiveAFileTo(nobody);
+}
+
+UnprivilegedUser UnprivilegedUserOf() {
+  return WhyNoFileCanBeGivenAway().empty() ? Nobody() : UnprivilegedUser{::geteuid(), ::getegid()};
+}
+
+bool HoldsOverTheMachine(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct held[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, held) != 0 ||
+      (held[CAP_TO_INDEX(capability)].effective & CAP_TO_MASK(capability)) == 0) {
+    return false;
+  }
+  std::ifstream map("/proc/self/uid_map");
+  unsigned long inside = 1;
+  unsigned long outside = 1;
+  unsigned long count = 0;
+  return static_cast<bool>(map >> inside >> outside >> count) && inside == 0 && outside == 0 &&
+         count == kEveryUserId;
+}
+
+std::string BecomeUnprivileged(const UnprivilegedUser& user) {
+  if (user.uid != ::geteuid()) {
+    const char* failed = ::setgroups(0, nullptr) != 0 ? "setgroups"
+                         : ::setgid(user.gid) != 0    ? "setgid"
+                         : ::setuid(user.uid) != 0    ? "setuid"
+                                                      : nullptr;
+    if (failed != nullptr) {
+      return "cannot become an unprivileged user (" + Refusal(failed, errno) + ")";
+    }
+  }
+  return DropCapabilities() ? "" : "cannot drop the capabilities (" + Refusal("capset", errno) + ")";
 }
 
 UnprivilegedRun RunUnprivileged(const std::function<bool()>& check) {
@@ -73,7 +127,9 @@ UnprivilegedRun RunUnprivileged(const std::function<bool()>& check) {
   }
   if (child == 0) {
     ::close(report[0]);
-    if (!DropPrivileges(user, report[1])) {
+    const std::string refused = BecomeUnprivileged(user);
+    if (!refused.empty()) {
+      [[maybe_unused]] const ssize_t written = ::write(report[1], refused.data(), refused.size());
       ::_exit(kNotDropped);
     }
     int code = kThrew;
