@@ -6,22 +6,20 @@
 
 #include <gtest/gtest.h>
 #include <linux/capability.h>
-#include <sched.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace zantic::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kSkipMark = '!';
 
 // What the helpers decide that disagrees with the capabilities this process
 // holds over the machine, a line each; empty when they agree. `folder` is
@@ -55,21 +53,25 @@ std::string Disagreements(const fs::path& folder) {
   return found;
 }
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
-// Enters a new user namespace that maps its root to this process's own user
-// and group, as `unshare --map-root-user` does; returns why not, empty when it
-// did.
-std::string EnterUserNamespaceMappedToRoot() {
-  const uid_t uid = ::geteuid();
-  const gid_t gid = ::getegid();
-  if (::unshare(CLONE_NEWUSER) != 0) {
-    return std::string("no user namespace can be made here (unshare: ") + std::strerror(errno) + ")";
+// Runs `arguments` as a program found on the PATH and returns its exit status,
+// -1 where it did not start or did not exit.
+int ExitStatusOf(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
   }
-  Write("/proc/self/setgroups", "deny");
-  Write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-  Write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-  return ::geteuid() == 0 ? "" : "the user namespace did not map this process to root";
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    return -1;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      return -1;
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class Unprivileged : public testing::Test {
@@ -88,33 +90,19 @@ class Unprivileged : public testing::Test {
 
 TEST_F(Unprivileged, TheHelpersAgreeWithTheCapabilitiesOfThisProcess) { EXPECT_EQ(Disagreements(folder_), ""); }
 
-// In a child process, so that this one keeps its namespace.
-TEST_F(Unprivileged, AsRootOfAUserNamespaceNoFileIsGivenAwayAndChecksRunWithoutItsPowers) {
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(report[0]);
-    const std::string refused = EnterUserNamespaceMappedToRoot();
-    const std::string text = refused.empty() ? Disagreements(folder_) : kSkipMark + refused;
-    [[maybe_unused]] const ssize_t written = ::write(report[1], text.data(), text.size());
-    ::_exit(0);
+// The test above once more, in a new process that `unshare --map-root-user`
+// makes root of a user namespace, as tools/netns-run makes an ordinary user.
+// (A program of its own, not a fork of this one: ThreadSanitizer's runtime
+// starts a thread of its own in a fork, and a process of several threads
+// cannot leave its user namespace.)
+TEST_F(Unprivileged, TheHelpersAgreeAsRootOfAUserNamespace) {
+  if (ExitStatusOf({"unshare", "--map-root-user", "true"}) != 0) {
+    GTEST_SKIP() << "no user namespace can be made here (unshare --map-root-user true failed)";
   }
-  ::close(report[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t count = 0; (count = ::read(report[0], buffer, sizeof(buffer))) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(report[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << text;
-  if (!text.empty() && text.front() == kSkipMark) {
-    GTEST_SKIP() << text.substr(1);
-  }
-  EXPECT_EQ(text, "");
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(ExitStatusOf({"unshare", "--map-root-user", "--", self,
+                          "--gtest_filter=Unprivileged.TheHelpersAgreeWithTheCapabilitiesOfThisProcess"}),
+            0);
 }
 
 }  // namespace
