@@ -6,15 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <linux/capability.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
+
+#include "child_process.hpp"
 
 namespace zantic::test {
 namespace {
@@ -22,9 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the helpers decide that disagrees with the capabilities this process
-// holds over the machine, a line each; empty when they agree. `folder` is
-// one that any user may enter.
-std::string Disagreements(const fs::path& folder) {
+// holds over the machine, a line each; empty when they agree.
+std::string Disagreements() {
   std::string found;
   const bool gives_away = HoldsOverTheMachine(CAP_CHOWN);
   const std::string refused = WhyNoFileCanBeGivenAway();
@@ -42,67 +40,36 @@ std::string Disagreements(const fs::path& folder) {
     found += "the check did not run as the unprivileged user: " + as_user.reason + "\n";
   }
   // A folder of this process that takes no new file, not even from its owner.
-  const fs::path closed = folder / "closed";
-  fs::create_directory(closed);
+  std::string closed = (fs::temp_directory_path() / "zantic_closed_XXXXXX").string();
+  if (::mkdtemp(closed.data()) == nullptr) {
+    return found + "no scratch folder can be made in " + fs::temp_directory_path().string() + "\n";
+  }
   fs::permissions(closed, fs::perms(0555));
-  const UnprivilegedRun writer = RunUnprivileged([&] { return static_cast<bool>(std::ofstream(closed / "new")); });
+  const UnprivilegedRun writer =
+      RunUnprivileged([&] { return static_cast<bool>(std::ofstream(fs::path(closed) / "new")); });
   fs::permissions(closed, fs::perms::owner_all);
+  fs::remove_all(closed);
   if (!writer.ran || writer.result) {
     found += "the unprivileged check " + std::string(writer.ran ? "wrote into a closed folder" : writer.reason) + "\n";
   }
   return found;
 }
 
-// Runs `arguments` as a program found on the PATH and returns its exit status,
-// -1 where it did not start or did not exit.
-int ExitStatusOf(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return -1;
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      return -1;
-    }
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class Unprivileged : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("zantic_unprivileged_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::permissions(folder_, fs::perms::all);
-  }
-
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
-};
-
-TEST_F(Unprivileged, TheHelpersAgreeWithTheCapabilitiesOfThisProcess) { EXPECT_EQ(Disagreements(folder_), ""); }
+TEST(Unprivileged, TheHelpersAgreeWithTheCapabilitiesOfThisProcess) { EXPECT_EQ(Disagreements(), ""); }
 
 // The test above once more, in a new process that `unshare --map-root-user`
 // makes root of a user namespace, as tools/netns-run makes an ordinary user.
 // (A program of its own, not a fork of this one: ThreadSanitizer's runtime
 // starts a thread of its own in a fork, and a process of several threads
 // cannot leave its user namespace.)
-TEST_F(Unprivileged, TheHelpersAgreeAsRootOfAUserNamespace) {
-  if (ExitStatusOf({"unshare", "--map-root-user", "true"}) != 0) {
+TEST(Unprivileged, TheHelpersAgreeAsRootOfAUserNamespace) {
+  if (!ChildProcess("unshare", {"--map-root-user", "true"}).Wait()) {
     GTEST_SKIP() << "no user namespace can be made here (unshare --map-root-user true failed)";
   }
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  EXPECT_EQ(ExitStatusOf({"unshare", "--map-root-user", "--", self,
-                          "--gtest_filter=Unprivileged.TheHelpersAgreeWithTheCapabilitiesOfThisProcess"}),
-            0);
+  EXPECT_TRUE(ChildProcess("unshare", {"--map-root-user", "--", self,
+                                       "--gtest_filter=Unprivileged.TheHelpersAgreeWithTheCapabilitiesOfThisProcess"})
+                  .Wait());
 }
 
 }  // namespace

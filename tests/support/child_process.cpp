@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 extern char** environ;
@@ -18,7 +19,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
-  if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawnp(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
     pid_ = -1;
     throw std::runtime_error("cannot start " + program);
   }
@@ -27,14 +28,22 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 ChildProcess::~ChildProcess() { Stop(); }
 
 bool ChildProcess::Stop() {
+  if (pid_ >= 0) {
+    kill(pid_, SIGTERM);
+  }
+  return Wait();
+}
+
+bool ChildProcess::Wait() {
   if (pid_ < 0) {
     return false;
   }
-  kill(pid_, SIGTERM);
   int status = 0;
-  const bool waited = waitpid(pid_, &status, 0) == pid_;
+  pid_t waited = -1;
+  while ((waited = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  }
   pid_ = -1;
-  return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace zantic::test

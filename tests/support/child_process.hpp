@@ -12,7 +12,8 @@ namespace zantic::test {
 /// this object goes.
 class ChildProcess {
  public:
-  /// Starts `program` with `arguments` (argv[0] is `program`).
+  /// Starts `program`, found on the PATH unless it names a path, with
+  /// `arguments` (argv[0] is `program`).
   /// @throws std::runtime_error when the program cannot be started.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
   ~ChildProcess();
@@ -23,6 +24,10 @@ class ChildProcess {
   /// Sends SIGTERM, waits for the child, and returns whether it exited with 0.
   /// Later calls return false.
   bool Stop();
+
+  /// Waits for the child to end by itself and returns whether it exited
+  /// with 0. Later calls, and Stop, return false.
+  bool Wait();
 
  private:
   pid_t pid_ = -1;
