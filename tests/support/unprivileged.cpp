@@ -74,11 +74,12 @@ std::string ReadAll(int descriptor) {
 }  // namespace
 
 std::string WhyNoFileCanBeGivenAway() {
-  const UnprivilegedUser nobody = Nobody();
-  if (nobody.uid == ::geteuid()) {
-    return "this process runs as nobody, the other user that files would be given to";
-  }
-  return RefusalToGiveAFileTo(nobody);
+  static const std::string refusal = [] {
+    const UnprivilegedUser nobody = Nobody();
+    return nobody.uid == ::geteuid() ? "this process runs as nobody, the other user that files would be given to"
+                                     : RefusalToGiveAFileTo(nobody);
+  }();
+  return refusal;
 }
 
 UnprivilegedUser UnprivilegedUserOf() {

@@ -15,16 +15,17 @@ struct UnprivilegedUser {
   gid_t gid;
 };
 
-/// The user that RunUnprivileged runs its checks as, decided by giving a
-/// scratch file in the temporary folder to "nobody", never by this process's
-/// user id: an ordinary user in a user namespace mapped to root
-/// (tools/netns-run) is uid 0 there and can give no file to anybody.
+/// The user that RunUnprivileged runs its checks as, decided once for the
+/// process by giving a scratch file in the temporary folder to "nobody",
+/// never by this process's user id: an ordinary user in a user namespace
+/// mapped to root (tools/netns-run) is uid 0 there and can give no file to
+/// anybody.
 UnprivilegedUser UnprivilegedUserOf();
 
 /// Why this process cannot give a file to another user, for a test's skip:
 /// the refusal of the scratch file's change of owner, or that this process
-/// is "nobody" itself. Empty when it can: UnprivilegedUserOf() is then
-/// another user.
+/// is "nobody" itself, found at the first call. Empty when it can:
+/// UnprivilegedUserOf() is then another user.
 std::string WhyNoFileCanBeGivenAway();
 
 /// Whether this process holds `capability` (a CAP_ number of
